@@ -1,0 +1,22 @@
+#include "screens/unknown_topic_screen.h"
+
+#include "screens/line_writer.h"
+
+namespace {
+
+constexpr std::string_view UnknownTopicTail[] = {
+    "",
+    "Please write \"Qhint lst\" to get a list of commands ",
+    "supported by this version.",
+    "",
+};
+
+}  // namespace
+
+bool WriteUnknownTopicScreen(Console& console, std::string_view topic) {
+  if (!WriteLine(console, BannerLine) || !WriteLine(console, "")) return false;
+  LineWriter sorry(console);
+  return sorry.Text("Sorry, but \"") && sorry.Echo(topic) &&
+         sorry.Text("\" is not in my list...") && sorry.End() &&
+         WriteLines(console, UnknownTopicTail);
+}

@@ -1,0 +1,248 @@
+#!/usr/bin/env bash
+# Runs the built qhint as a process and compares every byte it writes with
+# the screens it must write.
+#
+#   e2e_test.sh QHINT GROUP
+#
+# GROUP is one of: keys fun unknown echo redirect failures terminal.
+set -u
+
+qhint=$1
+group=$2
+expected=$(cd "$(dirname "$0")" && pwd)/expected
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+passed=0
+failed=0
+
+fail() {
+  echo "FAIL: $*"
+  failed=$((failed + 1))
+}
+
+# Runs qhint with the given arguments: standard output to $work/out,
+# standard error to $work/err, the exit status in $status.
+run() {
+  "$qhint" "$@" >"$work/out" 2>"$work/err"
+  status=$?
+}
+
+# What the output must be: from a file of expected lines, or lines given.
+want_file() { cp "$expected/$1.txt" "$work/want"; }
+want_lines() { printf '%s\n' "$@" >"$work/want"; }
+
+# The closing screen for a topic as it is shown, after the lines given.
+want_closing() {
+  local shown=$1
+  shift
+  want_lines "$@" "Quandrel Help V1.0+" "" \
+    "Sorry, but \"$shown\" is not in my list..." "" \
+    "Please write \"Qhint lst\" to get a list of commands " \
+    "supported by this version." ""
+}
+
+# A normal run: exit status 0, nothing on standard error, and exactly the
+# expected bytes on standard output.
+check() {
+  local what=$1
+  if [ "$status" -ne 0 ]; then
+    fail "$what: exit status $status"
+  elif [ -s "$work/err" ]; then
+    fail "$what: wrote to standard error: $(cat "$work/err")"
+  elif ! cmp -s "$work/want" "$work/out"; then
+    fail "$what: output differs (expected, then actual, made visible)"
+    diff <(cat -A "$work/want") <(cat -A "$work/out") | head -20
+  else
+    passed=$((passed + 1))
+  fi
+}
+
+# A run that a failed write stopped: exit status 1, the message alone on
+# standard error.
+check_write_error() {
+  local what=$1 reason=$2
+  if [ "$status" -ne 1 ]; then
+    fail "$what: exit status $status, not 1"
+  elif [ "$(cat -A "$work/err")" != "qhint: write error: $reason\$" ]; then
+    fail "$what: standard error is: $(cat -A "$work/err")"
+  else
+    passed=$((passed + 1))
+  fi
+}
+
+test_keys() {
+  run
+  want_file usage
+  check "no argument"
+  run ""
+  check "an empty argument"
+
+  local key file
+  while read -r key file; do
+    run "$key"
+    want_file "$file"
+    check "$key"
+  done <<'KEYS'
+HELP usage
+help usage
+/? usage
+? usage
+QHINT usage
+qhint usage
+ormi ormi
+ORMI ormi
+LST lst
+lst lst
+PESK pesk
+pesk pesk
+VUMP vump
+vump vump
+ZOPAR zopar
+zopar zopar
+NEBIL nebil
+nebil nebil
+FUN fun
+fun fun
+TINDU tindu
+tindu tindu
+GRUMEL grumel
+grumel grumel
+YARB yarb
+yarb yarb
+MIZO mizo
+mizo mizo
+KEYS
+
+  run mizo extra words
+  want_file mizo
+  check "mizo extra words"
+}
+
+test_fun() {
+  local word reply
+  while IFS='|' read -r word reply; do
+    run "$word"
+    want_closing "$word" "$reply"
+    check "$word"
+  done <<'WORDS'
+fuck|HA! You Would like that, wouldnt you?
+bedtime|I can tell you one thing for sure, its far past yours!
+dick|Wow, what an imagination!
+quandrel|qUaNdReL I$ tHe nR. oNe!!
+pussy|Is that ALL you think about??
+yorp|Im here, creeping around in your memory
+ulbo|FUCK YOU!!!!!
+whale|KILL THE WHALES!!!!
+amiga|Ha! its a nintendo with a keyboard!
+windows|I realy hope you dont use that S_H_I_T!!
+norway|THE BEST COUNTRY EXISTING!
+fick|HA!!! You cant even spell FUCK right!
+WORDS
+}
+
+# Topics that come close to a key or a fun word and match nothing; each is
+# echoed exactly as given.
+test_unknown() {
+  local topic
+  for topic in Mizo Lst Ormi QHint Qhint Help mizo. miz FUCK '"FUCK"' Fuck \
+    Whale whales '"mizo"' "'lst'" '/??' ' mizo' 'mizo ' 'a b' 'a  b  ' \
+    $'caf\xe9 \x80\xff' "$(printf '%0300d' 7)"; do
+    run "$topic"
+    want_closing "$topic"
+    check "topic [$topic]"
+  done
+}
+
+# Control characters in a topic are shown, never sent to the terminal.
+test_echo() {
+  local topic shown
+  while IFS='|' read -r topic shown; do
+    run "$(printf "$topic")"
+    want_closing "$shown"
+    check "topic $topic"
+  done <<'TOPICS'
+\033[2J\033[H|^[[2J^[[H
+\033]0;owned\007x|^[]0;owned^Gx
+one\ntwo|one^Jtwo
+a\tb\rc|a^Ib^Mc
+\001\037\177|^A^_^?
+TOPICS
+}
+
+test_redirect() {
+  # Through a pipe: the lines alone, no escape sequence.
+  "$qhint" lst 2>"$work/err" | cat >"$work/out"
+  status=${PIPESTATUS[0]}
+  want_file lst
+  check "lst into a pipe"
+
+  "$qhint" whale 2>"$work/err" | cat >"$work/out"
+  status=${PIPESTATUS[0]}
+  want_closing whale "KILL THE WHALES!!!!"
+  check "whale into a pipe"
+}
+
+test_failures() {
+  "$qhint" nebil >/dev/full 2>"$work/err"
+  status=$?
+  check_write_error "/dev/full" "No space left on device"
+
+  # A file-size limit met part way: what was written is a prefix of the
+  # screen, then the run stops. SIGXFSZ is ignored, so the write fails.
+  local limit topic
+  while read -r limit topic; do
+    [ "$topic" = long ] && topic=$(printf '%05000d' 0)
+    (trap '' XFSZ; exec prlimit --fsize="$limit" "$qhint" "$topic") \
+      >"$work/out" 2>"$work/err"
+    status=$?
+    check_write_error "file-size limit $limit, $topic" "File too large"
+    if [ "$topic" = nebil ]; then want_file nebil; else want_closing "$topic"; fi
+    if [ "$(wc -c <"$work/out")" -ne "$limit" ] ||
+      ! cmp -s -n "$limit" "$work/want" "$work/out"; then
+      fail "file-size limit $limit: the file is not the screen's first $limit bytes"
+    fi
+  done <<'LIMITS'
+300 nebil
+4500 long
+LIMITS
+
+  # A pipe whose reader is gone, made so without a race: the read end of a
+  # fifo is closed before qhint starts.
+  mkfifo "$work/fifo"
+  exec 4<>"$work/fifo" 5>"$work/fifo" 4<&-
+  "$qhint" nebil >&5 2>"$work/err"
+  status=$?
+  if [ "$status" -ne $((128 + 13)) ] || [ -s "$work/err" ]; then
+    fail "closed pipe: status $status, $(cat "$work/err")"
+  else
+    passed=$((passed + 1))
+  fi
+  # With SIGPIPE ignored the write fails with EPIPE instead.
+  (trap '' PIPE; exec "$qhint" nebil) >&5 2>"$work/err"
+  status=$?
+  check_write_error "closed pipe, SIGPIPE ignored" "Broken pipe"
+  exec 5>&-
+}
+
+# On a terminal the console is cleared first: cursor home, erase screen.
+# script(1) gives qhint a pseudo-terminal, whose driver shows each line
+# feed as CR LF.
+test_terminal() {
+  local topic
+  for topic in lst whale; do
+    script -qec "$(printf '%q ' "$qhint" "$topic")" /dev/null \
+      </dev/null >"$work/out" 2>"$work/err"
+    status=$?
+    { printf '\033[H\033[2J'
+      if [ "$topic" = lst ]; then cat "$expected/lst.txt"
+      else want_closing whale "KILL THE WHALES!!!!"; cat "$work/want"; fi
+    } | sed 's/$/\r/' >"$work/want.tty"
+    mv "$work/want.tty" "$work/want"
+    check "$topic on a terminal"
+  done
+}
+
+"test_$group"
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,68 @@
+#ifndef QHINT_TESTS_FAKE_CONSOLE_H_
+#define QHINT_TESTS_FAKE_CONSOLE_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+
+// A console that records what is written to it and can be told to fail.
+class FakeConsole final : public Console {
+ public:
+  // The call to Clear or Write with this number (counted from 1) fails;
+  // with 0 none does.
+  explicit FakeConsole(int fail_at = 0) : fail_at_(fail_at) {}
+
+  bool Clear() override {
+    if (!Call()) return false;
+    ++clears;
+    return true;
+  }
+
+  bool Write(std::string_view bytes) override {
+    if (clears == 0) wrote_before_clear = true;
+    if (!Call()) return false;
+    ++writes;
+    output += bytes;
+    return true;
+  }
+
+  std::string_view LineEnd() const override { return "\n"; }
+
+  void ReportWriteError() override { ++reports; }
+
+  // The output cut at its line ends; a last line without one is kept too.
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < output.size()) {
+      std::size_t end = output.find('\n', start);
+      if (end == std::string::npos) end = output.size();
+      lines.push_back(output.substr(start, end - start));
+      start = end + 1;
+    }
+    return lines;
+  }
+
+  std::string output;
+  int clears = 0;
+  int writes = 0;
+  int reports = 0;
+  bool wrote_before_clear = false;
+  int calls_after_failure = 0;
+
+ private:
+  bool Call() {
+    if (failed_) ++calls_after_failure;
+    if (++calls_ != fail_at_) return true;
+    failed_ = true;
+    return false;
+  }
+
+  int fail_at_;
+  int calls_ = 0;
+  bool failed_ = false;
+};
+
+#endif  // QHINT_TESTS_FAKE_CONSOLE_H_
