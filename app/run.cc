@@ -7,14 +7,25 @@
 
 namespace {
 
+// Same length and the same byte at every position: no case folding, no
+// trimming, no abbreviation. Spelt out as a loop rather than with ==, which
+// would call memcmp and cost every run a dynamic symbol look-up.
+bool Matches(std::string_view key, std::string_view topic) {
+  if (key.size() != topic.size()) return false;
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    if (key[i] != topic[i]) return false;
+  }
+  return true;
+}
+
 bool WriteAnswer(Console& console, std::string_view topic) {
   for (const TopicRow& row : TopicTable) {
-    if (row.key == topic) return WriteScreen(console, row.screen);
+    if (Matches(row.key, topic)) return WriteScreen(console, row.screen);
   }
   // A fun word gets its reply, and the closing screen follows it all the
   // same.
   for (const FunWord& fun : FunWordTable) {
-    if (fun.word == topic && !WriteLine(console, fun.reply)) return false;
+    if (Matches(fun.word, topic) && !WriteLine(console, fun.reply)) return false;
   }
   return WriteUnknownTopicScreen(console, topic);
 }

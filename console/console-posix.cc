@@ -19,36 +19,60 @@ class PosixConsole final : public Console {
     return Write("\x1b[H\x1b[2J");
   }
 
-  bool Write(std::string_view bytes) override {
-    while (!bytes.empty()) {
-      ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        error_ = errno;
-        return false;
-      }
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
+  bool Write(std::string_view text) override {
+    iovec parts[] = {Part(text)};
+    return WriteAll(parts, 1);
   }
 
-  // The terminal driver turns it into CR LF.
-  std::string_view LineEnd() const override { return "\n"; }
+  // The text and its line end go out in one call, without copying the
+  // text. The terminal driver shows the line feed as CR LF.
+  bool WriteLine(std::string_view text) override {
+    iovec parts[] = {Part(text), Part("\n")};
+    return WriteAll(parts, 2);
+  }
 
   void ReportWriteError() override {
     // One call, so the message reaches the error stream whole. If that
     // fails too there is no one left to tell.
-    char prefix[] = "qhint: write error: ";
-    char newline[] = "\n";
     char* reason = strerror(error_);
-    iovec message[] = {{prefix, sizeof prefix - 1},
-                       {reason, strlen(reason)},
-                       {newline, 1}};
+    iovec message[] = {Part("qhint: write error: "),
+                       Part(std::string_view(reason, strlen(reason))),
+                       Part("\n")};
     ssize_t ignored = writev(STDERR_FILENO, message, 3);
     (void)ignored;
   }
 
  private:
+  static iovec Part(std::string_view text) {
+    // writev never writes through iov_base; it is not const only for the
+    // sake of readv.
+    return {const_cast<char*>(text.data()), text.size()};
+  }
+
+  // Retries after a signal and after a partial write, which a pipe, a
+  // terminal or a file-size limit can each cause.
+  bool WriteAll(iovec* parts, int count) {
+    while (count > 0) {
+      ssize_t written = writev(STDOUT_FILENO, parts, count);
+      if (written < 0) {
+        if (errno == EINTR) continue;
+        error_ = errno;
+        return false;
+      }
+      std::size_t done = static_cast<std::size_t>(written);
+      while (count > 0 && done >= parts->iov_len) {
+        done -= parts->iov_len;
+        ++parts;
+        --count;
+      }
+      if (count > 0) {
+        parts->iov_base = static_cast<char*>(parts->iov_base) + done;
+        parts->iov_len -= done;
+      }
+    }
+    return true;
+  }
+
   int error_ = 0;
 };
 

@@ -3,10 +3,10 @@
 
 #include <string_view>
 
-// The text console as the program sees it: clear it, write bytes at the
-// cursor, and the byte sequence that ends a line there. Every call that
-// writes reports whether it succeeded; after a failure the caller writes
-// nothing more and asks the console to report it.
+// The text console as the program sees it: clear it, write text at the
+// cursor, end a line. Every call that writes reports whether it succeeded;
+// after a failure the caller writes nothing more and asks the console to
+// report it.
 class Console {
  public:
   // Empties the console and puts the cursor at the top left. Where the
@@ -14,11 +14,11 @@ class Console {
   // nothing is written.
   virtual bool Clear() = 0;
 
-  // Writes all of `bytes`, or fails.
-  virtual bool Write(std::string_view bytes) = 0;
+  // Writes all of `text` at the cursor, or fails.
+  virtual bool Write(std::string_view text) = 0;
 
-  // What ends a line on this console.
-  virtual std::string_view LineEnd() const = 0;
+  // Writes all of `text` and then the console's own line end, or fails.
+  virtual bool WriteLine(std::string_view text) = 0;
 
   // Tells the user, on the error stream, why the last write failed.
   virtual void ReportWriteError() = 0;

@@ -1,15 +1,24 @@
 #include "screens/line_writer.h"
 
-#include <algorithm>
-#include <cstring>
+bool WriteLine(Console& console, std::string_view text) {
+  return console.WriteLine(text);
+}
+
+bool WriteLines(Console& console, Screen lines) {
+  for (std::string_view text : lines) {
+    if (!WriteLine(console, text)) return false;
+  }
+  return true;
+}
+
+bool WriteScreen(Console& console, Screen screen) {
+  return WriteLine(console, BannerLine) && WriteLine(console, "") &&
+         WriteLines(console, screen);
+}
 
 bool LineWriter::Text(std::string_view text) {
-  while (!text.empty()) {
-    if (used_ == sizeof buffer_ && !Flush()) return false;
-    std::size_t take = std::min(text.size(), sizeof buffer_ - used_);
-    std::memcpy(buffer_ + used_, text.data(), take);
-    used_ += take;
-    text.remove_prefix(take);
+  for (char c : text) {
+    if (!Put(c)) return false;
   }
   return true;
 }
@@ -28,33 +37,18 @@ bool LineWriter::Echo(std::string_view text) {
   return true;
 }
 
-bool LineWriter::End() { return Text(console_.LineEnd()) && Flush(); }
+bool LineWriter::End() {
+  std::string_view rest(buffer_, used_);
+  used_ = 0;
+  return console_.WriteLine(rest);
+}
 
 bool LineWriter::Put(char c) {
-  if (used_ == sizeof buffer_ && !Flush()) return false;
+  if (used_ == sizeof buffer_) {
+    std::string_view full(buffer_, used_);
+    used_ = 0;
+    if (!console_.Write(full)) return false;
+  }
   buffer_[used_++] = c;
   return true;
-}
-
-bool LineWriter::Flush() {
-  std::string_view part(buffer_, used_);
-  used_ = 0;
-  return console_.Write(part);
-}
-
-bool WriteLine(Console& console, std::string_view text) {
-  LineWriter line(console);
-  return line.Text(text) && line.End();
-}
-
-bool WriteLines(Console& console, Screen lines) {
-  for (std::string_view text : lines) {
-    if (!WriteLine(console, text)) return false;
-  }
-  return true;
-}
-
-bool WriteScreen(Console& console, Screen screen) {
-  return WriteLine(console, BannerLine) && WriteLine(console, "") &&
-         WriteLines(console, screen);
 }

@@ -7,10 +7,19 @@
 #include "console/console.h"
 #include "screens/screen.h"
 
-// Builds one line from pieces and writes it with the console's line end.
-// A line that fits the buffer reaches the console in a single write; a
-// longer one (only an echoed topic can be) goes out in buffer-sized parts.
-// Each call returns false once a write has failed, and writes nothing more.
+// Writes `text` and a line end.
+bool WriteLine(Console& console, std::string_view text);
+
+// Writes each line in turn, each with its line end.
+bool WriteLines(Console& console, Screen lines);
+
+// Writes the banner, an empty line, then the screen's body.
+bool WriteScreen(Console& console, Screen screen);
+
+// Builds one line from pieces, for the one line that is not constant. A
+// line that fits the buffer reaches the console in a single write; a longer
+// one (only an echoed topic can be) goes out in buffer-sized parts. Each
+// call returns false once a write has failed, and writes nothing more.
 class LineWriter {
  public:
   explicit LineWriter(Console& console) : console_(console) {}
@@ -26,25 +35,15 @@ class LineWriter {
   // bytes, those above 127 included, are added unchanged.
   bool Echo(std::string_view text);
 
-  // Ends the line and writes whatever of it is still buffered.
+  // Writes what is still buffered and ends the line.
   bool End();
 
  private:
   bool Put(char c);
-  bool Flush();
 
   Console& console_;
   std::size_t used_ = 0;
   char buffer_[4096];
 };
-
-// Writes `text` and a line end.
-bool WriteLine(Console& console, std::string_view text);
-
-// Writes each line in turn, each with its line end.
-bool WriteLines(Console& console, Screen lines);
-
-// Writes the banner, an empty line, then the screen's body.
-bool WriteScreen(Console& console, Screen screen);
 
 #endif  // QHINT_SCREENS_LINE_WRITER_H_

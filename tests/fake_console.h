@@ -10,8 +10,8 @@
 // A console that records what is written to it and can be told to fail.
 class FakeConsole final : public Console {
  public:
-  // The call to Clear or Write with this number (counted from 1) fails;
-  // with 0 none does.
+  // The call to Clear, Write or WriteLine with this number (counted from
+  // 1) fails; with 0 none does.
   explicit FakeConsole(int fail_at = 0) : fail_at_(fail_at) {}
 
   bool Clear() override {
@@ -20,15 +20,11 @@ class FakeConsole final : public Console {
     return true;
   }
 
-  bool Write(std::string_view bytes) override {
-    if (clears == 0) wrote_before_clear = true;
-    if (!Call()) return false;
-    ++writes;
-    output += bytes;
-    return true;
-  }
+  bool Write(std::string_view text) override { return Output(text, ""); }
 
-  std::string_view LineEnd() const override { return "\n"; }
+  bool WriteLine(std::string_view text) override {
+    return Output(text, "\n");
+  }
 
   void ReportWriteError() override { ++reports; }
 
@@ -53,6 +49,15 @@ class FakeConsole final : public Console {
   int calls_after_failure = 0;
 
  private:
+  bool Output(std::string_view text, std::string_view line_end) {
+    if (clears == 0) wrote_before_clear = true;
+    if (!Call()) return false;
+    ++writes;
+    output += text;
+    output += line_end;
+    return true;
+  }
+
   bool Call() {
     if (failed_) ++calls_after_failure;
     if (++calls_ != fail_at_) return true;
