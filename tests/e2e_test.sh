@@ -4,7 +4,7 @@
 #
 #   e2e_test.sh QHINT GROUP
 #
-# GROUP is one of: keys fun unknown echo redirect failures terminal.
+# GROUP is one of: keys fun unknown echo redirect failures terminal tmux.
 set -u
 
 qhint=$1
@@ -240,6 +240,59 @@ test_terminal() {
     } | sed 's/$/\r/' >"$work/want.tty"
     mv "$work/want.tty" "$work/want"
     check "$topic on a terminal"
+  done
+}
+
+# In a real terminal: a tmux pane of 80 by 25 that earlier output has
+# filled. After qhint the pane must show the screen alone from the top row
+# down, with the cursor at the start of the row below its last line.
+test_tmux() {
+  local socket=$work/tmux.sock
+  local topic
+  for topic in mizo nebil whale "" Mizo $'\e[2J\e[31mred\e]0;title\a'; do
+    local args=("$topic")
+    [ -z "$topic" ] && args=()
+    cat >"$work/pane.sh" <<PANE
+for i in \$(seq 60); do echo "earlier output, line \$i"; done
+printf 'and half a line'
+$(printf '%q ' "$qhint" "${args[@]}")
+echo \$? >$(printf '%q' "$work/status")
+tmux -S $(printf '%q' "$socket") wait-for -S qhint-done
+exec sleep 60
+PANE
+    # On a loaded machine the server now and then fails to start.
+    local try
+    for try in 1 2 3; do
+      tmux -S "$socket" -f /dev/null new-session -d -x 80 -y 25 \
+        "bash $(printf '%q' "$work/pane.sh")" 2>"$work/tmux.err" && break
+      sleep 1
+    done
+    if ! timeout 30 tmux -S "$socket" wait-for qhint-done; then
+      fail "tmux [$topic]: the pane did not finish: $(cat "$work/tmux.err")"
+      tmux -S "$socket" kill-server 2>/dev/null
+      continue
+    fi
+    tmux -S "$socket" capture-pane -p -N >"$work/out"
+    local cursor
+    cursor=$(tmux -S "$socket" display -p '#{cursor_x},#{cursor_y}')
+    tmux -S "$socket" kill-server
+    status=$(cat "$work/status")
+
+    case $topic in
+      mizo | nebil) want_file "$topic" ;;
+      whale) want_closing whale "KILL THE WHALES!!!!" ;;
+      "") want_file usage ;;
+      Mizo) want_closing Mizo ;;
+      *) want_closing '^[[2J^[[31mred^[]0;title^G' ;;
+    esac
+    local rows
+    rows=$(wc -l <"$work/want")
+    if [ "$cursor" != "0,$rows" ]; then
+      fail "tmux [$topic]: cursor at $cursor, not 0,$rows"
+    fi
+    # Rows below the screen are empty.
+    for ((; rows < 25; rows++)); do echo >>"$work/want"; done
+    check "tmux [$topic]"
   done
 }
 
