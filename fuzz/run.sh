@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Runs each fuzzer for a bounded time from seeds made of the topic keys and
+# the fun words; exits non-zero on the first finding.
+#
+#   fuzz/run.sh BUILD_DIR [SECONDS]
+set -euo pipefail
+build=$1
+seconds=${2:-30}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+mkdir "$work/seeds"
+n=0
+while IFS= read -r word; do
+  printf '%s' "$word" >"$work/seeds/$n"
+  printf ' %s\tnext' "$word" >"$work/seeds/$n-line"
+  n=$((n + 1))
+done < <("$build/qhint_list_topics"; "$build/qhint_list_topics" --fun-words)
+
+for fuzzer in run_fuzzer command_line_fuzzer; do
+  echo "== $fuzzer, $seconds s"
+  mkdir "$work/$fuzzer"
+  # Findings go to the work folder; new inputs to a corpus of its own, so
+  # the seeds stay as they are.
+  if ! "$build/fuzz/$fuzzer" -max_total_time="$seconds" -print_final_stats=1 \
+    -artifact_prefix="$work/" "$work/$fuzzer" "$work/seeds" >"$work/log" 2>&1; then
+    cat "$work/log"
+    echo "$fuzzer: FOUND A FAILURE"
+    exit 1
+  fi
+  grep -E '^stat::number_of_executed_units|^Done' "$work/log"
+done
