@@ -20,12 +20,17 @@ if [ "${#need[@]}" -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y "${need[@]}" >/dev/null
 fi
 
-for preset in release static; do
-  cmake --preset "$preset" -DBUILD_TESTING=OFF >/dev/null
-  cmake --build --preset "$preset" --target qhint >/dev/null
+# Build folders of its own, so that the benchmark leaves the others as
+# they are.
+for kind in dynamic static; do
+  static_option=OFF
+  [ "$kind" = static ] && static_option=ON
+  cmake -S . -B "build/bench-$kind" -DCMAKE_BUILD_TYPE=Release \
+    -DBUILD_TESTING=OFF -DQHINT_STATIC="$static_option" >/dev/null
+  cmake --build "build/bench-$kind" --target qhint >/dev/null
 done
-dynamic=build/release/qhint
-static=build/static/qhint
+dynamic=build/bench-dynamic/qhint
+static=build/bench-static/qhint
 
 long=$(printf 'x%.0s' $(seq 120))
 topics=("" nebil whale Mizo "$long")
