@@ -13,3 +13,17 @@ std::string_view TopicFromCommandLine(std::string_view arguments) {
   while (end < arguments.size() && !Separates(arguments[end])) ++end;
   return arguments.substr(start, end - start);
 }
+
+std::string_view ArgumentsAfterProgramName(std::string_view command_line) {
+  bool quoted = false;
+  std::size_t i = 0;
+  for (; i < command_line.size(); ++i) {
+    char c = command_line[i];
+    if (c == '"') {
+      quoted = !quoted;
+    } else if ((c == ' ' || c == '\t') && !quoted) {
+      break;
+    }
+  }
+  return command_line.substr(i);
+}

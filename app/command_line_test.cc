@@ -34,4 +34,34 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"\x80\xff\xe9t\xe9 y", "\x80\xff\xe9t\xe9"},
                     Case{" \x7f ", "\x7f"}));
 
+struct ProgramCase {
+  std::string line;
+  std::string arguments;
+};
+
+class ArgumentsAfterProgramNameTest
+    : public testing::TestWithParam<ProgramCase> {};
+
+TEST_P(ArgumentsAfterProgramNameTest, SkipsTheNameAsTheRuntimeReadsIt) {
+  EXPECT_EQ(ArgumentsAfterProgramName(GetParam().line), GetParam().arguments);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ArgumentsAfterProgramNameTest,
+    testing::Values(
+        ProgramCase{"qhint", ""}, ProgramCase{"qhint mizo", " mizo"},
+        ProgramCase{"C:\\q\\qhint.exe\tmizo x", "\tmizo x"},
+        ProgramCase{"\"C:\\Program Files\\qhint.exe\" lst", " lst"},
+        ProgramCase{"\"C:\\Program Files\"\\q\\qhint.exe \"mizo\"",
+                    " \"mizo\""},
+        // An unclosed quote runs to the end of the line.
+        ProgramCase{"\"C:\\a b\\qhint.exe mizo", ""},
+        ProgramCase{"", ""}));
+
+// The two together, as a Windows command line is read.
+TEST(CommandLineTest, QuotedTopicKeepsItsQuotes) {
+  std::string_view line = "\"C:\\Q Tools\\qhint.exe\" \"mizo\" extra";
+  EXPECT_EQ(TopicFromCommandLine(ArgumentsAfterProgramName(line)), "\"mizo\"");
+}
+
 }  // namespace

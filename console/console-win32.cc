@@ -1,0 +1,114 @@
+// The console on Windows: standard output, cleared through the console API
+// when it is a console window.
+
+#include "console/console.h"
+
+#include <cstring>
+#include <initializer_list>
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+namespace {
+
+class Win32Console final : public Console {
+ public:
+  bool Clear() override {
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD mode;
+    // A file or a pipe gets the lines alone.
+    if (!GetConsoleMode(out, &mode)) return true;
+
+    // Blanks in the current colours over the whole buffer, then the cursor
+    // to the top left.
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(out, &info)) return Failed();
+    DWORD cells = static_cast<DWORD>(info.dwSize.X) *
+                  static_cast<DWORD>(info.dwSize.Y);
+    COORD top_left = {0, 0};
+    DWORD done;
+    if (!FillConsoleOutputCharacterA(out, ' ', cells, top_left, &done) ||
+        !FillConsoleOutputAttribute(out, info.wAttributes, cells, top_left,
+                                    &done) ||
+        !SetConsoleCursorPosition(out, top_left)) {
+      return Failed();
+    }
+    return true;
+  }
+
+  bool Write(std::string_view text) override {
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    while (!text.empty()) {
+      DWORD written = 0;
+      if (!WriteFile(out, text.data(), static_cast<DWORD>(text.size()),
+                     &written, nullptr)) {
+        return Failed();
+      }
+      // Success with nothing written would loop for ever.
+      if (written == 0) {
+        error_ = ERROR_WRITE_FAULT;
+        return false;
+      }
+      text.remove_prefix(written);
+    }
+    return true;
+  }
+
+  bool WriteLine(std::string_view text) override {
+    return Write(text) && Write("\r\n");
+  }
+
+  void ReportWriteError() override {
+    char reason[256];
+    DWORD length = FormatMessageA(
+        FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        error_, 0, reason, sizeof reason, nullptr);
+    // System messages end in a full stop and CR LF; the line gets its own.
+    while (length > 0 && (reason[length - 1] == '\r' ||
+                          reason[length - 1] == '\n' ||
+                          reason[length - 1] == '.')) {
+      --length;
+    }
+    std::string_view why(reason, length);
+    // A code the system has no text for is shown as a number.
+    char number[16];
+    if (why.empty()) {
+      char* end = number + sizeof number;
+      char* digit = end;
+      DWORD code = error_;
+      do {
+        *--digit = static_cast<char>('0' + code % 10);
+        code /= 10;
+      } while (code != 0);
+      why = std::string_view(digit, static_cast<std::size_t>(end - digit));
+    }
+
+    // One write, so the message reaches the error stream whole.
+    char message[300];
+    std::size_t size = 0;
+    for (std::string_view piece :
+         {std::string_view("qhint: write error: "),
+          why, std::string_view("\r\n")}) {
+      std::memcpy(message + size, piece.data(), piece.size());
+      size += piece.size();
+    }
+    DWORD written;
+    // If the error stream fails too there is no one left to tell.
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), message,
+              static_cast<DWORD>(size), &written, nullptr);
+  }
+
+ private:
+  bool Failed() {
+    error_ = GetLastError();
+    return false;
+  }
+
+  DWORD error_ = 0;
+};
+
+Win32Console standard_output;
+
+}  // namespace
+
+Console& SystemConsole() { return standard_output; }
