@@ -4,7 +4,9 @@
 #
 #   e2e_test.sh QHINT GROUP
 #
-# GROUP is one of: keys fun unknown echo redirect failures terminal tmux.
+# GROUP is one of: keys fun unknown full failures echo redirect terminal
+# tmux. For the Windows build, QHINT_RUNNER names the program that runs
+# QHINT (wine) and QHINT_LINE_END=crlf expects CR LF line ends.
 set -u
 
 qhint=$1
@@ -24,8 +26,20 @@ fail() {
 # Runs qhint with the given arguments: standard output to $work/out,
 # standard error to $work/err, the exit status in $status.
 run() {
-  "$qhint" "$@" >"$work/out" 2>"$work/err"
+  ${QHINT_RUNNER:+"$QHINT_RUNNER"} "$qhint" "$@" >"$work/out" 2>"$work/err"
   status=$?
+}
+
+windows() { [ -n "${QHINT_RUNNER:-}" ]; }
+
+# The expected lines as the program writes them: with CR LF on Windows,
+# unless the caller has set crlf=no (a terminal pane shows rows, not
+# line ends).
+as_written() {
+  if [ "${QHINT_LINE_END:-lf}" = crlf ] && [ "${crlf:-yes}" = yes ]; then
+    sed 's/$/\r/' "$work/want" >"$work/want.crlf"
+    mv "$work/want.crlf" "$work/want"
+  fi
 }
 
 # What the output must be: from a file of expected lines, or lines given.
@@ -46,6 +60,7 @@ want_closing() {
 # expected bytes on standard output.
 check() {
   local what=$1
+  as_written
   if [ "$status" -ne 0 ]; then
     fail "$what: exit status $status"
   elif [ -s "$work/err" ]; then
@@ -61,10 +76,11 @@ check() {
 # A run that a failed write stopped: exit status 1, the message alone on
 # standard error.
 check_write_error() {
-  local what=$1 reason=$2
+  local what=$1 reason=$2 end='$'
+  [ "${QHINT_LINE_END:-lf}" = crlf ] && end='^M$'
   if [ "$status" -ne 1 ]; then
     fail "$what: exit status $status, not 1"
-  elif [ "$(cat -A "$work/err")" != "qhint: write error: $reason\$" ]; then
+  elif [[ "$(cat -A "$work/err")" != "qhint: write error: "$reason"$end" ]]; then
     fail "$what: standard error is: $(cat -A "$work/err")"
   else
     passed=$((passed + 1))
@@ -76,6 +92,9 @@ test_keys() {
   want_file usage
   check "no argument"
   run ""
+  # Windows hands the command line over whole, and by the DOS rule the two
+  # quote characters that the runner puts there are the topic.
+  if windows; then want_closing '""'; fi
   check "an empty argument"
 
   local key file
@@ -148,6 +167,9 @@ test_unknown() {
   for topic in Mizo Lst Ormi QHint Qhint Help mizo. miz FUCK '"FUCK"' Fuck \
     Whale whales '"mizo"' "'lst'" '/??' ' mizo' 'mizo ' 'a b' 'a  b  ' \
     $'caf\xe9 \x80\xff' "$(printf '%0300d' 7)"; do
+    # What reaches a Windows program is a command line rebuilt from the
+    # arguments: only plain words come through unchanged.
+    if windows && [[ $topic == *[^A-Za-z0-9./?]* ]]; then continue; fi
     run "$topic"
     want_closing "$topic"
     check "topic [$topic]"
@@ -183,11 +205,18 @@ test_redirect() {
   check "whale into a pipe"
 }
 
-test_failures() {
-  "$qhint" nebil >/dev/full 2>"$work/err"
+test_full() {
+  ${QHINT_RUNNER:+"$QHINT_RUNNER"} "$qhint" nebil >/dev/full 2>"$work/err"
   status=$?
-  check_write_error "/dev/full" "No space left on device"
+  # Windows words the reason its own way.
+  if windows; then
+    check_write_error "/dev/full" "?*"
+  else
+    check_write_error "/dev/full" "No space left on device"
+  fi
+}
 
+test_failures() {
   # A file-size limit met part way: what was written is a prefix of the
   # screen, then the run stops. SIGXFSZ is ignored, so the write fails.
   local limit topic
@@ -250,12 +279,15 @@ test_tmux() {
   local socket=$work/tmux.sock
   local topic
   for topic in mizo nebil whale "" Mizo $'\e[2J\e[31mred\e]0;title\a'; do
+    # By the DOS rule control characters separate arguments: on Windows
+    # this topic would not arrive whole.
+    if windows && [[ $topic == *[[:cntrl:]]* ]]; then continue; fi
     local args=("$topic")
     [ -z "$topic" ] && args=()
     cat >"$work/pane.sh" <<PANE
 for i in \$(seq 60); do echo "earlier output, line \$i"; done
 printf 'and half a line'
-$(printf '%q ' "$qhint" "${args[@]}")
+$(printf '%q ' ${QHINT_RUNNER:+"$QHINT_RUNNER"} "$qhint" "${args[@]}")
 echo \$? >$(printf '%q' "$work/status")
 tmux -S $(printf '%q' "$socket") wait-for -S qhint-done
 exec sleep 60
@@ -292,6 +324,12 @@ PANE
     fi
     # Rows below the screen are empty.
     for ((; rows < 25; rows++)); do echo >>"$work/want"; done
+    # Wine's console leaves blank cells at the end of a row unwritten, where
+    # a terminal shows the same: compare rows without them.
+    if windows; then
+      sed -i 's/ *$//' "$work/want" "$work/out"
+    fi
+    local crlf=no
     check "tmux [$topic]"
   done
 }

@@ -4,13 +4,15 @@
 #
 #   packaging_test.sh BUILD_DIR LIST_TOPICS GROUP
 #
-# GROUP is one of: tree man bash zsh fish deb tgz. LIST_TOPICS is the tool
-# that prints the program's own topic keys (and, with --fun-words, the
-# words that no installed text may give away).
+# GROUP is one of: tree man bash zsh fish deb tgz, or zip for the Windows
+# build. LIST_TOPICS is the tool that prints the program's own topic keys
+# (and, with --fun-words, the words that no installed text may give away);
+# the zip group does without it.
 set -u
 
 build=$(cd "$1" && pwd)
-list_topics=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+list_topics=$2
+[ -e "$list_topics" ] && list_topics=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 group=$3
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
@@ -212,6 +214,25 @@ test_tgz() {
   expect "files in the tarball" "$(printf '%s\n' "${tree_files[@]}")" \
     "$(list_files "$work/x/$top")"
   check_runs "$work/x/$top/bin/qhint"
+}
+
+# The Windows package: qhint.exe and the README, qhint.exe runs (under
+# QHINT_RUNNER, wine) and writes CR LF line ends.
+test_zip() {
+  if ! package ZIP 'qhint-*-win64.zip' || [ -z "$package" ]; then
+    fail "cpack -G ZIP"
+    return
+  fi
+  mkdir "$work/x" && (cd "$work/x" && cmake -E tar xf "$package")
+  local top
+  top=$(ls "$work/x")
+  expect "files in the zip" "$(printf 'README.md\nqhint.exe')" "$(list_files "$work/x/$top")"
+  sed 's/$/\r/' "$here/expected/lst.txt" >"$work/lst.crlf"
+  if ${QHINT_RUNNER:+"$QHINT_RUNNER"} "$work/x/$top/qhint.exe" lst | cmp -s - "$work/lst.crlf"; then
+    pass
+  else
+    fail "qhint.exe lst from the zip"
+  fi
 }
 
 "test_$group"
