@@ -11,17 +11,9 @@ set -u
 
 qhint=$1
 group=$2
-expected=$(cd "$(dirname "$0")" && pwd)/expected
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-passed=0
-failed=0
-
-fail() {
-  echo "FAIL: $*"
-  failed=$((failed + 1))
-}
+here=$(cd "$(dirname "$0")" && pwd)
+expected=$here/expected
+source "$here/test_lib.sh"
 
 # Runs qhint with the given arguments: standard output to $work/out,
 # standard error to $work/err, the exit status in $status.
@@ -69,7 +61,7 @@ check() {
     fail "$what: output differs (expected, then actual, made visible)"
     diff <(cat -A "$work/want") <(cat -A "$work/out") | head -20
   else
-    passed=$((passed + 1))
+    pass
   fi
 }
 
@@ -83,7 +75,7 @@ check_write_error() {
   elif [[ "$(cat -A "$work/err")" != "qhint: write error: "$reason"$end" ]]; then
     fail "$what: standard error is: $(cat -A "$work/err")"
   else
-    passed=$((passed + 1))
+    pass
   fi
 }
 
@@ -245,7 +237,7 @@ LIMITS
   if [ "$status" -ne $((128 + 13)) ] || [ -s "$work/err" ]; then
     fail "closed pipe: status $status, $(cat "$work/err")"
   else
-    passed=$((passed + 1))
+    pass
   fi
   # With SIGPIPE ignored the write fails with EPIPE instead.
   (trap '' PIPE; exec "$qhint" nebil) >&5 2>"$work/err"
@@ -335,5 +327,4 @@ PANE
 }
 
 "test_$group"
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish

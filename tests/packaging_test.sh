@@ -15,16 +15,7 @@ list_topics=$2
 [ -e "$list_topics" ] && list_topics=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 group=$3
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-passed=0
-failed=0
-fail() {
-  echo "FAIL: $*"
-  failed=$((failed + 1))
-}
-pass() { passed=$((passed + 1)); }
+source "$here/test_lib.sh"
 
 # expect WHAT WANT GOT: compares two strings, shows both when they differ.
 expect() {
@@ -236,5 +227,4 @@ test_zip() {
 }
 
 "test_$group"
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish
