@@ -9,7 +9,8 @@
 # QHINT (wine) and QHINT_LINE_END=crlf expects CR LF line ends.
 set -u
 
-qhint=$1
+# The command that runs the program: under the runner, where there is one.
+qhint=(${QHINT_RUNNER:+"$QHINT_RUNNER"} "$1")
 group=$2
 here=$(cd "$(dirname "$0")" && pwd)
 expected=$here/expected
@@ -18,7 +19,7 @@ source "$here/test_lib.sh"
 # Runs qhint with the given arguments: standard output to $work/out,
 # standard error to $work/err, the exit status in $status.
 run() {
-  ${QHINT_RUNNER:+"$QHINT_RUNNER"} "$qhint" "$@" >"$work/out" 2>"$work/err"
+  "${qhint[@]}" "$@" >"$work/out" 2>"$work/err"
   status=$?
 }
 
@@ -186,19 +187,19 @@ TOPICS
 
 test_redirect() {
   # Through a pipe: the lines alone, no escape sequence.
-  "$qhint" lst 2>"$work/err" | cat >"$work/out"
+  "${qhint[@]}" lst 2>"$work/err" | cat >"$work/out"
   status=${PIPESTATUS[0]}
   want_file lst
   check "lst into a pipe"
 
-  "$qhint" whale 2>"$work/err" | cat >"$work/out"
+  "${qhint[@]}" whale 2>"$work/err" | cat >"$work/out"
   status=${PIPESTATUS[0]}
   want_closing whale "KILL THE WHALES!!!!"
   check "whale into a pipe"
 }
 
 test_full() {
-  ${QHINT_RUNNER:+"$QHINT_RUNNER"} "$qhint" nebil >/dev/full 2>"$work/err"
+  "${qhint[@]}" nebil >/dev/full 2>"$work/err"
   status=$?
   # Windows words the reason its own way.
   if windows; then
@@ -214,7 +215,7 @@ test_failures() {
   local limit topic
   while read -r limit topic; do
     [ "$topic" = long ] && topic=$(printf '%05000d' 0)
-    (trap '' XFSZ; exec prlimit --fsize="$limit" "$qhint" "$topic") \
+    (trap '' XFSZ; exec prlimit --fsize="$limit" "${qhint[@]}" "$topic") \
       >"$work/out" 2>"$work/err"
     status=$?
     check_write_error "file-size limit $limit, $topic" "File too large"
@@ -232,7 +233,7 @@ LIMITS
   # fifo is closed before qhint starts.
   mkfifo "$work/fifo"
   exec 4<>"$work/fifo" 5>"$work/fifo" 4<&-
-  "$qhint" nebil >&5 2>"$work/err"
+  "${qhint[@]}" nebil >&5 2>"$work/err"
   status=$?
   if [ "$status" -ne $((128 + 13)) ] || [ -s "$work/err" ]; then
     fail "closed pipe: status $status, $(cat "$work/err")"
@@ -240,7 +241,7 @@ LIMITS
     pass
   fi
   # With SIGPIPE ignored the write fails with EPIPE instead.
-  (trap '' PIPE; exec "$qhint" nebil) >&5 2>"$work/err"
+  (trap '' PIPE; exec "${qhint[@]}" nebil) >&5 2>"$work/err"
   status=$?
   check_write_error "closed pipe, SIGPIPE ignored" "Broken pipe"
   exec 5>&-
@@ -252,7 +253,7 @@ LIMITS
 test_terminal() {
   local topic
   for topic in lst whale; do
-    script -qec "$(printf '%q ' "$qhint" "$topic")" /dev/null \
+    script -qec "$(printf '%q ' "${qhint[@]}" "$topic")" /dev/null \
       </dev/null >"$work/out" 2>"$work/err"
     status=$?
     { printf '\033[H\033[2J'
@@ -279,7 +280,7 @@ test_tmux() {
     cat >"$work/pane.sh" <<PANE
 for i in \$(seq 60); do echo "earlier output, line \$i"; done
 printf 'and half a line'
-$(printf '%q ' ${QHINT_RUNNER:+"$QHINT_RUNNER"} "$qhint" "${args[@]}")
+$(printf '%q ' "${qhint[@]}" "${args[@]}")
 echo \$? >$(printf '%q' "$work/status")
 tmux -S $(printf '%q' "$socket") wait-for -S qhint-done
 exec sleep 60
