@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/fake_console.h"
@@ -86,6 +87,22 @@ INSTANTIATE_TEST_SUITE_P(NearMisses, RunUnknownTest,
                                          "miz", " mizo", "FUCK", "\"FUCK\"",
                                          "Whale", "whales", "\"mizo\"",
                                          "/??", "help me"));
+
+// A topic is a view, and where the command line comes as one string it is
+// a slice of it: the bytes that follow it there are not part of it. Each
+// topic here is a key or fun word less its last byte, cut from the whole.
+class RunSliceTest : public testing::TestWithParam<std::string_view> {};
+
+TEST_P(RunSliceTest, MatchesOnlyTheTopicsOwnBytes) {
+  std::string_view whole = GetParam();
+  std::string_view topic = whole.substr(0, whole.size() - 1);
+  FakeConsole console;
+  EXPECT_EQ(::Run(console, topic), 0);
+  EXPECT_EQ(console.Lines(), ClosingScreen(std::string(topic)));
+}
+
+INSTANTIATE_TEST_SUITE_P(CutFromLongerWords, RunSliceTest,
+                         testing::Values("mizo", "LST", "whale", "quandrel"));
 
 TEST(RunTest, ClearsOnceBeforeWritingAnything) {
   for (const char* topic : {"", "nebil", "whale", "Mizo"}) {

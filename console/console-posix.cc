@@ -2,6 +2,7 @@
 // sequences when it is a terminal.
 
 #include "console/console.h"
+#include "console/skip_written.h"
 
 #include <errno.h>
 #include <string.h>
@@ -59,16 +60,7 @@ class PosixConsole final : public Console {
         error_ = errno;
         return false;
       }
-      std::size_t done = static_cast<std::size_t>(written);
-      while (count > 0 && done >= parts->iov_len) {
-        done -= parts->iov_len;
-        ++parts;
-        --count;
-      }
-      if (count > 0) {
-        parts->iov_base = static_cast<char*>(parts->iov_base) + done;
-        parts->iov_len -= done;
-      }
+      count = SkipWritten(parts, count, static_cast<std::size_t>(written));
     }
     return true;
   }
