@@ -11,7 +11,8 @@ std::string_view TopicFromCommandLine(std::string_view arguments) {
   while (start < arguments.size() && Separates(arguments[start])) ++start;
   std::size_t end = start;
   while (end < arguments.size() && !Separates(arguments[end])) ++end;
-  return arguments.substr(start, end - start);
+  // Not substr: it may throw, and a DOS program has nothing to throw with.
+  return std::string_view(arguments.data() + start, end - start);
 }
 
 std::string_view ArgumentsAfterProgramName(std::string_view command_line) {
@@ -25,5 +26,6 @@ std::string_view ArgumentsAfterProgramName(std::string_view command_line) {
       break;
     }
   }
-  return command_line.substr(i);
+  command_line.remove_prefix(i);
+  return command_line;
 }
