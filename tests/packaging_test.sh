@@ -226,5 +226,38 @@ test_zip() {
   fi
 }
 
+# The DOS package, in the FreeDOS layout: the program as built, and text
+# files that DOS can show, lines ended in CR LF.
+test_dos-zip() {
+  if ! package ZIP 'qhint-*-dos.zip' || [ -z "$package" ]; then
+    fail "cpack -G ZIP"
+    return
+  fi
+  mkdir "$work/x" && (cd "$work/x" && cmake -E tar xf "$package")
+  expect "files in the zip" \
+    "$(printf '%s\n' APPINFO/QHINT.LSM BIN/QHINT.COM DOC/QHINT/LICENSE.TXT DOC/QHINT/README.TXT)" \
+    "$(list_files "$work/x")"
+  cmp -s "$build/qhint.com" "$work/x/BIN/QHINT.COM" && pass ||
+    fail "BIN/QHINT.COM is not the qhint.com built"
+  local text
+  for text in APPINFO/QHINT.LSM DOC/QHINT/LICENSE.TXT DOC/QHINT/README.TXT; do
+    # Every line ends in CR LF, and no byte is outside printable ASCII.
+    if LC_ALL=C grep -q -v $'^[ -~\t]*\r$' "$work/x/$text"; then
+      fail "$text: a line that is not 7-bit text ended in CR LF"
+    else
+      pass
+    fi
+  done
+  local lsm=$work/x/APPINFO/QHINT.LSM
+  expect "QHINT.LSM begins and ends" "Begin3 End" \
+    "$(tr -d '\r' <"$lsm" | sed -n '1p;$p' | paste -sd' ')"
+  local field
+  for field in Title Version Entered-date Description Keywords Platforms Copying-policy; do
+    tr -d '\r' <"$lsm" | grep -q "^$field: *[^ ]" && pass || fail "QHINT.LSM has no $field"
+  done
+  tr -d '\r' <"$work/x/DOC/QHINT/README.TXT" | head -1 | grep -qx '## Usage' && pass ||
+    fail "README.TXT does not start with the Usage part"
+}
+
 "test_$group"
 finish

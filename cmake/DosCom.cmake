@@ -1,0 +1,13 @@
+# add_dos_com(NAME SOURCE...): a DOS .COM program, NAME.com in the
+# current build folder. The toolchain (cmake/dos-i386.cmake) links an ELF by
+# the .COM linker script; its bytes from offset 0x100 on are the .COM.
+function(add_dos_com name)
+  add_executable(${name} ${ARGN})
+  set_target_properties(${name} PROPERTIES SUFFIX .elf
+    LINK_DEPENDS ${QHINT_DOS_LINKER_SCRIPT})
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_OBJCOPY} -O binary $<TARGET_FILE:${name}>
+            ${CMAKE_CURRENT_BINARY_DIR}/${name}.com
+    BYPRODUCTS ${CMAKE_CURRENT_BINARY_DIR}/${name}.com
+    VERBATIM)
+endfunction()

@@ -1,0 +1,277 @@
+#!/usr/bin/env bash
+# Runs qhint.com at a DOS prompt under DOSBox, one DOSBox session for a
+# group of cases, and checks what it wrote byte for byte, CR LF line ends
+# and all.
+#
+#   dos_test.sh QHINT_COM QTEST_COM GROUP
+#
+# GROUP is one of: keys fun tails screen failure. QTEST_COM is the test
+# helper that can see the screen and make writes fail (qtest-dos.cc).
+set -u
+
+qhint_com=$1
+qtest_com=$2
+group=$3
+here=$(cd "$(dirname "$0")" && pwd)
+expected=$here/expected
+source "$here/test_lib.sh"
+need dosbox
+
+drive=$work/c
+mkdir "$drive"
+cp "$qhint_com" "$drive/QHINT.COM"
+cp "$qtest_com" "$drive/QTEST.COM"
+mkdir "$work/want"
+
+# The batch file that DOSBox runs, its lines ended in CR LF.
+batch=$work/c/T.BAT
+printf '@echo off\r\n' >"$batch"
+cases=0
+declare -A tails
+
+# dos_case TAIL: runs "qhint" followed by TAIL (written as it stands, so a
+# tail starts with its blank) with its output in a file of the case's own,
+# and notes an ERRORLEVEL other than 0. Names the file in $case.
+dos_case() {
+  cases=$((cases + 1))
+  case=$(printf 'O%02d.TXT' "$cases")
+  tails[$case]=$1
+  printf 'qhint%s > %s\r\nif errorlevel 1 echo %s>> LEVELS.TXT\r\n' \
+    "$1" "$case" "$case" >>"$batch"
+}
+
+# The expected output of the last case, in CR LF: a screen from the
+# expected files, or the closing screen for a topic as shown, after the
+# lines given.
+want_screen() { sed 's/$/\r/' "$expected/$1.txt" >"$work/want/$case"; }
+want_closing() {
+  local shown=$1
+  shift
+  printf '%s\r\n' "$@" "Quandrel Help V1.0+" "" \
+    "Sorry, but \"$shown\" is not in my list..." "" \
+    "Please write \"Qhint lst\" to get a list of commands " \
+    "supported by this version." "" >"$work/want/$case"
+}
+
+run_dosbox() {
+  printf 'exit\r\n' >>"$batch"
+  cat >"$work/dosbox.conf" <<'CONF'
+[sdl]
+output=surface
+[dosbox]
+memsize=4
+[cpu]
+cycles=max
+[mixer]
+nosound=true
+[speaker]
+pcspeaker=false
+tandy=off
+disney=false
+[sblaster]
+sbtype=none
+[gus]
+gus=false
+[midi]
+mpu401=none
+mididevice=none
+[joystick]
+joysticktype=none
+[serial]
+serial1=disabled
+serial2=disabled
+serial3=disabled
+serial4=disabled
+[ipx]
+ipx=false
+CONF
+  # DOSBox keeps a settings file of its own under $HOME.
+  if ! HOME=$work SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+    timeout 60 dosbox -conf "$work/dosbox.conf" -c "mount c $drive" -c "c:" \
+      -c "T.BAT" >"$work/dosbox.log" 2>&1; then
+    fail "dosbox did not finish"
+    cat "$work/dosbox.log"
+  fi
+}
+
+# Every case's output as expected, and no ERRORLEVEL but 0.
+check_cases() {
+  local want
+  for want in "$work/want"/*; do
+    local name
+    name=$(basename "$want")
+    if ! cmp -s "$want" "$drive/$name"; then
+      fail "qhint$(printf '%q' "${tails[$name]}") > $name: output differs (expected, then actual)"
+      diff <(cat -A "$want") <(cat -A "$drive/$name" 2>&1) | head -10
+    else
+      pass
+    fi
+  done
+  if [ -s "$drive/LEVELS.TXT" ]; then
+    fail "ERRORLEVEL other than 0 after: $(tr -d '\r' <"$drive/LEVELS.TXT" | paste -sd' ')"
+  else
+    pass
+  fi
+}
+
+test_keys() {
+  dos_case ""
+  want_screen usage
+  local key file
+  while read -r key file; do
+    dos_case " $key"
+    want_screen "$file"
+  done <<'KEYS'
+HELP usage
+help usage
+/? usage
+? usage
+QHINT usage
+qhint usage
+ormi ormi
+ORMI ormi
+LST lst
+lst lst
+PESK pesk
+pesk pesk
+VUMP vump
+vump vump
+ZOPAR zopar
+zopar zopar
+NEBIL nebil
+nebil nebil
+FUN fun
+fun fun
+TINDU tindu
+tindu tindu
+GRUMEL grumel
+grumel grumel
+YARB yarb
+yarb yarb
+MIZO mizo
+mizo mizo
+KEYS
+  run_dosbox
+  check_cases
+}
+
+test_fun() {
+  local word reply
+  while IFS='|' read -r word reply; do
+    dos_case " $word"
+    want_closing "$word" "$reply"
+  done <<'WORDS'
+fuck|HA! You Would like that, wouldnt you?
+bedtime|I can tell you one thing for sure, its far past yours!
+dick|Wow, what an imagination!
+quandrel|qUaNdReL I$ tHe nR. oNe!!
+pussy|Is that ALL you think about??
+yorp|Im here, creeping around in your memory
+ulbo|FUCK YOU!!!!!
+whale|KILL THE WHALES!!!!
+amiga|Ha! its a nintendo with a keyboard!
+windows|I realy hope you dont use that S_H_I_T!!
+norway|THE BEST COUNTRY EXISTING!
+fick|HA!!! You cant even spell FUCK right!
+WORDS
+  run_dosbox
+  check_cases
+}
+
+# The command tail as DOS hands it over, read by the DOS rule: the first
+# run of characters above code 32, quotes and all.
+test_tails() {
+  dos_case '    mizo   extra words'
+  want_screen mizo
+  dos_case $' \tnebil\textra'
+  want_screen nebil
+  dos_case $' mizo\tx'
+  want_screen mizo
+  dos_case $'  \t   '
+  want_screen usage
+  dos_case ' "mizo"'
+  want_closing '"mizo"'
+  dos_case ' "a b"'
+  want_closing '"a'
+  dos_case ' "FUCK"'
+  want_closing '"FUCK"'
+  local topic
+  for topic in Mizo Lst QHint mizo. miz Whale whales "'lst'" '/??' \
+    $'caf\xe9\x80\xff'; do
+    dos_case " $topic"
+    want_closing "$topic"
+  done
+  # DOSBox's shell passes at most 126 characters, the blank before the
+  # topic among them: the longest topic it can give is echoed whole.
+  local long
+  long=$(printf 'q%.0s' $(seq 125))
+  dos_case " $long"
+  want_closing "$long"
+  run_dosbox
+  check_cases
+}
+
+# In the console: a screen painted by QTEST is cleared in its colours, the
+# lines start on the top row, and the cursor ends at the start of the row
+# below the last line.
+test_screen() {
+  local topic
+  for topic in mizo whale; do
+    printf 'qtest PAINT\r\nqhint %s\r\nqtest SAVE %s.SCR\r\n' "$topic" \
+      "${topic^^}" >>"$batch"
+  done
+  run_dosbox
+
+  for topic in mizo whale; do
+    local saved=$drive/${topic^^}.SCR
+    if [ ! -f "$saved" ]; then
+      fail "$topic: QTEST saved no screen"
+      continue
+    fi
+    if [ "$topic" = mizo ]; then
+      cp "$expected/mizo.txt" "$work/lines"
+    else
+      { echo "KILL THE WHALES!!!!"
+        printf '%s\n' "Quandrel Help V1.0+" "" \
+          "Sorry, but \"whale\" is not in my list..." "" \
+          "Please write \"Qhint lst\" to get a list of commands " \
+          "supported by this version." ""; } >"$work/lines"
+    fi
+    local rows
+    rows=$(wc -l <"$work/lines")
+    # The 25 rows, each padded with blanks to 80 columns.
+    { awk '{ printf "%-80s\r\n", $0 }' "$work/lines"
+      for ((i = rows; i < 25; i++)); do printf '%80s\r\n' ''; done; } \
+      >"$work/rows"
+    if cmp -s "$work/rows" <(head -25 "$saved"); then pass; else
+      fail "$topic: the screen's text (expected, then shown)"
+      diff <(cat -A "$work/rows") <(head -25 "$saved" | cat -A) | head -10
+    fi
+    local cursor
+    cursor=$(sed -n '26s/\r$//p' "$saved")
+    [ "$cursor" = "cursor $rows 0" ] && pass ||
+      fail "$topic: $cursor, not cursor $rows 0"
+    # Every cell in the painted colours, yellow on blue.
+    local other
+    other=$(tail -n +27 "$saved" | tr -d '\r' | sed 's/1E//g' | tr -d '\n')
+    [ -z "$other" ] && pass || fail "$topic: cells in other colours: $other"
+  done
+}
+
+# Every write fails (standard output is a file opened read-only): the run
+# stops at the first one, says why on the error stream, and exits with 1.
+test_failure() {
+  printf 'qtest FAIL nebil\r\n' >>"$batch"
+  run_dosbox
+  local got
+  got=$(cat -A "$drive/FAILSTAT.TXT" 2>&1)
+  [ "$got" = 'status 1^M$' ] && pass || fail "exit status: $got"
+  got=$(cat -A "$drive/FAILERR.TXT" 2>&1)
+  [ "$got" = 'qhint: write error: Access denied^M$' ] && pass ||
+    fail "error stream: $got"
+  [ -f "$drive/FAILOUT.TXT" ] && [ ! -s "$drive/FAILOUT.TXT" ] && pass ||
+    fail "standard output is not empty"
+}
+
+"test_$group"
+finish

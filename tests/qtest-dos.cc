@@ -1,0 +1,284 @@
+// QTEST.COM, a DOS program for the DOS suite alone, which cannot see the
+// screen or make a write fail from outside DOSBox:
+//
+//   QTEST PAINT       fills the text screen with a pattern in colours that
+//                     no clear would use, and puts the cursor mid-screen
+//   QTEST SAVE FILE   writes the screen to FILE: 25 rows of characters, a
+//                     row "cursor ROW COLUMN", then 25 rows of attributes,
+//                     each cell as two hexadecimal digits
+//   QTEST FAIL TAIL   runs QHINT.COM with the command tail TAIL, its
+//                     standard output a file opened read-only, so that
+//                     every write fails, and its error stream FAILERR.TXT;
+//                     writes its exit status to FAILSTAT.TXT
+//
+// Built like qhint.com, with the same linker script.
+
+#include <cstddef>
+#include <string_view>
+
+extern "C" const unsigned char dos_psp[256];
+
+asm(R"(
+  .section .text.start, "ax"
+  .globl _start
+_start:
+  movzwl %sp, %esp
+  calll main
+  movb $0x4c, %ah
+  int $0x21
+
+  # DosExec(name, block): INT 21h AX=4B00h, which may destroy every
+  # register but CS:IP, so the stack is put back from CS. Returns 0, or
+  # DOS's error code.
+  .text
+  .globl DosExec
+DosExec:
+  pushl %ebp
+  pushl %ebx
+  pushl %esi
+  pushl %edi
+  movl 20(%esp), %edx
+  movl 24(%esp), %ebx
+  movw %sp, %cs:exec_sp
+  movw $0x4b00, %ax
+  int $0x21
+  movw %cs, %cx
+  movw %cx, %ss
+  movw %cs:exec_sp, %sp
+  movw %cx, %ds
+  movw %cx, %es
+  movzwl %sp, %esp
+  movzwl %ax, %eax
+  jc 1f
+  xorl %eax, %eax
+1:
+  popl %edi
+  popl %esi
+  popl %ebx
+  popl %ebp
+  retl
+
+  .data
+exec_sp:
+  .word 0
+  .text
+)");
+
+extern "C" unsigned DosExec(const char* name, const void* block);
+
+namespace {
+
+constexpr unsigned short kColumns = 80;
+constexpr unsigned short kRows = 25;
+constexpr unsigned char kPaint = 0x1e;  // Yellow on blue.
+
+// INT 21h with AX and BX, CX, DX as given: AX afterwards, or -1 when the
+// carry flag says it failed.
+long Dos(unsigned short ax, unsigned short bx, unsigned short cx,
+         const void* dx) {
+  bool carry;
+  asm volatile("int $0x21"
+               : "+a"(ax), "+b"(bx), "+c"(cx), "=@ccc"(carry)
+               : "d"(dx)
+               : "memory");
+  return carry ? -1 : ax;
+}
+
+long Create(const char* name) { return Dos(0x3c00, 0, 0, name); }
+long OpenToRead(const char* name) { return Dos(0x3d00, 0, 0, name); }
+void Close(long handle) { Dos(0x3e00, static_cast<unsigned short>(handle), 0, nullptr); }
+long Duplicate(unsigned short handle) { return Dos(0x4500, handle, 0, nullptr); }
+void ForceDuplicate(long from, unsigned short to) {
+  Dos(0x4600, static_cast<unsigned short>(from), to, nullptr);
+}
+void Write(long handle, std::string_view text) {
+  Dos(0x4000, static_cast<unsigned short>(handle),
+      static_cast<unsigned short>(text.size()), text.data());
+}
+
+unsigned short CodeSegment() {
+  unsigned short cs;
+  asm("movw %%cs, %0" : "=r"(cs));
+  return cs;
+}
+
+// Reads or writes the text screen at B800:0000, cell by cell.
+unsigned short ReadCell(unsigned short cell) {
+  unsigned short value;
+  asm volatile(
+      "pushw %%es; movw $0xb800, %%ax; movw %%ax, %%es;"
+      "movw %%es:(%%bx), %%ax; popw %%es"
+      : "=a"(value)
+      : "b"(cell * 2));
+  return value;
+}
+
+void WriteCell(unsigned short cell, unsigned short value) {
+  asm volatile(
+      "pushw %%es; movw $0xb800, %%dx; movw %%dx, %%es;"
+      "movw %%ax, %%es:(%%bx); popw %%es"
+      :
+      : "a"(value), "b"(cell * 2)
+      : "dx", "memory");
+}
+
+void Paint() {
+  std::string_view pattern = "earlier output ";
+  for (unsigned short cell = 0; cell < kColumns * kRows; ++cell) {
+    unsigned char c = static_cast<unsigned char>(pattern[cell % pattern.size()]);
+    WriteCell(cell, static_cast<unsigned short>(kPaint << 8 | c));
+  }
+  // INT 10h AH=02h: the cursor to row 12, column 40 of page 0.
+  unsigned short ax = 0x0200;
+  asm volatile("push %%bp; int $0x10; pop %%bp"
+               : "+a"(ax)
+               : "b"(0), "d"(12 << 8 | 40));
+}
+
+// Writes n as decimal digits into out; returns how many.
+std::size_t Decimal(unsigned n, char* out) {
+  char digits[5];
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  for (std::size_t i = 0; i < count; ++i) out[i] = digits[count - 1 - i];
+  return count;
+}
+
+void Save(const char* name) {
+  long file = Create(name);
+  if (file < 0) return;
+  char row[2 * kColumns + 2];
+  for (unsigned short y = 0; y < kRows; ++y) {
+    for (unsigned short x = 0; x < kColumns; ++x) {
+      row[x] = static_cast<char>(ReadCell(y * kColumns + x) & 0xff);
+    }
+    row[kColumns] = '\r';
+    row[kColumns + 1] = '\n';
+    Write(file, std::string_view(row, kColumns + 2));
+  }
+
+  // INT 10h AH=03h: the cursor of page 0, its row in DH, column in DL.
+  unsigned short ax = 0x0300, dx;
+  asm volatile("push %%bp; int $0x10; pop %%bp"
+               : "+a"(ax), "=d"(dx)
+               : "b"(0)
+               : "cx");
+  char line[24] = "cursor ";
+  std::size_t size = 7;
+  size += Decimal(dx >> 8, line + size);
+  line[size++] = ' ';
+  size += Decimal(dx & 0xff, line + size);
+  line[size++] = '\r';
+  line[size++] = '\n';
+  Write(file, std::string_view(line, size));
+
+  constexpr char kHex[] = "0123456789ABCDEF";
+  for (unsigned short y = 0; y < kRows; ++y) {
+    for (unsigned short x = 0; x < kColumns; ++x) {
+      unsigned char attribute =
+          static_cast<unsigned char>(ReadCell(y * kColumns + x) >> 8);
+      row[2 * x] = kHex[attribute >> 4];
+      row[2 * x + 1] = kHex[attribute & 0xf];
+    }
+    Write(file, std::string_view(row, 2 * kColumns));
+    Write(file, "\r\n");
+  }
+  Close(file);
+}
+
+void Fail(std::string_view tail) {
+  // Room to run a child: a .COM holds all memory, so give back all but
+  // its own 64 KB segment (INT 21h AH=4Ah, ES the segment).
+  unsigned short ax = 0x4a00;
+  asm volatile("int $0x21" : "+a"(ax) : "b"(0x1000) : "memory", "cc");
+
+  Close(Create("FAILOUT.TXT"));
+  long out = OpenToRead("FAILOUT.TXT");
+  long err = Create("FAILERR.TXT");
+  long saved_out = Duplicate(1);
+  long saved_err = Duplicate(2);
+  ForceDuplicate(out, 1);
+  ForceDuplicate(err, 2);
+  Close(out);
+  Close(err);
+
+  // The child's command tail: its length, the characters, CR.
+  static unsigned char command_tail[128];
+  command_tail[0] = static_cast<unsigned char>(tail.size());
+  for (std::size_t i = 0; i < tail.size(); ++i) command_tail[1 + i] = tail[i];
+  command_tail[1 + tail.size()] = '\r';
+  unsigned short segment = CodeSegment();
+  unsigned short block[7] = {0,  // the environment of this program
+                             static_cast<unsigned short>(
+                                 reinterpret_cast<std::size_t>(command_tail)),
+                             segment, 0x5c, segment, 0x6c, segment};
+  unsigned error = DosExec("QHINT.COM", block);
+
+  ForceDuplicate(saved_out, 1);
+  ForceDuplicate(saved_err, 2);
+  Close(saved_out);
+  Close(saved_err);
+
+  char line[24];
+  std::size_t size = 0;
+  if (error != 0) {
+    for (char c : std::string_view("exec failed ")) line[size++] = c;
+    size += Decimal(error, line + size);
+  } else {
+    // INT 21h AH=4Dh: the child's exit status in AL.
+    unsigned short status = 0x4d00;
+    asm volatile("int $0x21" : "+a"(status) : : "cc");
+    for (char c : std::string_view("status ")) line[size++] = c;
+    size += Decimal(status & 0xff, line + size);
+  }
+  line[size++] = '\r';
+  line[size++] = '\n';
+  long file = Create("FAILSTAT.TXT");
+  Write(file, std::string_view(line, size));
+  Close(file);
+}
+
+// Not ==, which would call memcmp: there is no C library here.
+bool Same(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main() {
+  // The command tail: the mode, a blank, what the mode takes.
+  const char* tail = reinterpret_cast<const char*>(dos_psp + 0x81);
+  std::size_t length = dos_psp[0x80];
+  std::size_t start = 0;
+  while (start < length && tail[start] == ' ') ++start;
+  std::size_t end = start;
+  while (end < length && tail[end] != ' ') ++end;
+  std::string_view mode(tail + start, end - start);
+  if (end < length) ++end;
+  std::string_view rest(tail + end, length - end);
+
+  if (Same(mode, "PAINT")) {
+    Paint();
+  } else if (Same(mode, "SAVE")) {
+    char name[16];
+    std::size_t size = 0;
+    while (size < rest.size() && size < 15 && rest[size] > ' ') {
+      name[size] = rest[size];
+      ++size;
+    }
+    name[size] = '\0';
+    Save(name);
+  } else if (Same(mode, "FAIL")) {
+    Fail(rest);
+  } else {
+    return 2;
+  }
+  return 0;
+}
