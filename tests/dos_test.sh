@@ -15,7 +15,6 @@ group=$3
 here=$(cd "$(dirname "$0")" && pwd)
 expected=$here/expected
 source "$here/test_lib.sh"
-need dosbox
 
 drive=$work/c
 mkdir "$drive"
