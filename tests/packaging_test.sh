@@ -4,10 +4,10 @@
 #
 #   packaging_test.sh BUILD_DIR LIST_TOPICS GROUP
 #
-# GROUP is one of: tree man bash zsh fish deb tgz, or zip for the Windows
-# build. LIST_TOPICS is the tool that prints the program's own topic keys
-# (and, with --fun-words, the words that no installed text may give away);
-# the zip group does without it.
+# GROUP is one of: tree man bash zsh fish deb lintian tgz, zip for the
+# Windows build or dos-zip for the DOS one. LIST_TOPICS is the tool that
+# prints the program's own topic keys (and, with --fun-words, the words
+# that no installed text may give away); the zip groups do without it.
 set -u
 
 build=$(cd "$1" && pwd)
@@ -31,6 +31,7 @@ expect() {
 tree_files=(
   bin/qhint
   share/bash-completion/completions/qhint
+  share/doc/qhint/LICENSE
   share/fish/vendor_completions.d/qhint.fish
   share/man/man1/qhint.1
   share/zsh/site-functions/_qhint
@@ -121,10 +122,6 @@ test_bash() {
 }
 
 test_zsh() {
-  if ! command -v zsh >/dev/null; then
-    fail "zsh is not installed"
-    return
-  fi
   local dir=$build/packaging word
   for word in mi MI "" /; do
     expect "zsh completes [$word]" \
@@ -136,10 +133,6 @@ test_zsh() {
 }
 
 test_fish() {
-  if ! command -v fish >/dev/null; then
-    fail "fish is not installed"
-    return
-  fi
   local file=$build/packaging/qhint.fish
   # fish completes a word in small letters in either case, and one with a
   # capital only as typed.
@@ -173,8 +166,12 @@ test_deb() {
   for field in Version Maintainer Homepage Depends Description; do
     [ -n "$(dpkg-deb -f "$package" "$field")" ] && pass || fail "no $field field"
   done
+  # Debian's layout: the man page gzipped, the license as the copyright
+  # file beside the changelog, and lintian's overrides.
   local want=("${tree_files[@]/#/usr/}")
   want=("${want[@]/%qhint.1/qhint.1.gz}")
+  want=("${want[@]/%\/LICENSE//copyright}" usr/share/doc/qhint/changelog.gz
+    usr/share/lintian/overrides/qhint)
   expect "files in the .deb" "$(printf '%s\n' "${want[@]}" | LC_ALL=C sort)" \
     "$(dpkg-deb -c "$package" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' | LC_ALL=C sort)"
 
@@ -192,6 +189,21 @@ test_deb() {
   if "${dpkg[@]}" -r qhint >"$work/dpkg.log" 2>&1; then pass
   else fail "dpkg -r"; cat "$work/dpkg.log"; fi
   expect "files left after dpkg -r" "" "$(find "$root/usr" -type f 2>/dev/null)"
+}
+
+# lintian, Debian's own check of a package, finds nothing to report, not
+# even for information; the tags that cannot be mended are overridden in
+# the package itself.
+test_lintian() {
+  if ! package DEB 'qhint_*.deb' || [ -z "$package" ]; then
+    fail "cpack -G DEB"
+    return
+  fi
+  local status=0
+  lintian --display-info --fail-on error,warning,info "$package" >"$work/lintian.log" 2>&1 || status=$?
+  expect "lintian's report" "" \
+    "$(grep -v '^running with root privileges' "$work/lintian.log")"
+  [ "$status" -eq 0 ] && pass || fail "lintian exit status $status"
 }
 
 test_tgz() {
@@ -217,7 +229,8 @@ test_zip() {
   mkdir "$work/x" && (cd "$work/x" && cmake -E tar xf "$package")
   local top
   top=$(ls "$work/x")
-  expect "files in the zip" "$(printf 'README.md\nqhint.exe')" "$(list_files "$work/x/$top")"
+  expect "files in the zip" "$(printf 'LICENSE.txt\nREADME.md\nqhint.exe')" \
+    "$(list_files "$work/x/$top")"
   sed 's/$/\r/' "$here/expected/lst.txt" >"$work/lst.crlf"
   if ${QHINT_RUNNER:+"$QHINT_RUNNER"} "$work/x/$top/qhint.exe" lst | cmp -s - "$work/lst.crlf"; then
     pass
