@@ -5,20 +5,14 @@
 # (hyperfine), for the default dynamically linked build and the static
 # one. Every run gets the same minimal environment, since the dynamic
 # loader's work grows with it. /bin/true runs without arguments: given
-# one, it sets up its locale in case the argument is --help.
+# one, it sets up its locale in case the argument is --help. Last, the
+# size of the DOS program, which must fit in 8 KB.
 #
 #   bench/startup.sh            prints the figures and checks the goals
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-need=()
-command -v valgrind >/dev/null || need+=(valgrind)
-command -v hyperfine >/dev/null || need+=(hyperfine)
-[ -x /usr/bin/time ] || need+=(time)
-if [ "${#need[@]}" -gt 0 ]; then
-  apt-get update >/dev/null
-  DEBIAN_FRONTEND=noninteractive apt-get install -y "${need[@]}" >/dev/null
-fi
+bash tests/install-tools.sh bench dos >/dev/null
 
 # Build folders of its own, so that the benchmark leaves the others as
 # they are.
@@ -31,6 +25,9 @@ for kind in dynamic static; do
 done
 dynamic=build/bench-dynamic/qhint
 static=build/bench-static/qhint
+cmake -S . -B build/bench-dos --toolchain cmake/dos-i386.cmake \
+  -DCMAKE_BUILD_TYPE=MinSizeRel -DBUILD_TESTING=OFF >/dev/null
+cmake --build build/bench-dos --target qhint >/dev/null
 
 long=$(printf 'x%.0s' $(seq 120))
 topics=("" nebil whale Mizo "$long")
@@ -114,8 +111,17 @@ for build in dynamic static; do
   done
 done
 
+com_size=$(stat -c %s build/bench-dos/qhint.com)
+echo
+echo "DOS: qhint.com is $com_size bytes"
+if [ "$com_size" -gt 8192 ]; then
+  echo "  misses the goal: more than 8 KB"
+  failed=1
+fi
+
 echo
 echo "Goals: dynamic at most 1.05x /bin/true's instructions, static at most"
-echo "0.40x; no heap allocation; peak memory no more than /bin/true's."
+echo "0.40x; no heap allocation; peak memory no more than /bin/true's;"
+echo "qhint.com at most 8 KB (8192 bytes)."
 if [ "$failed" -eq 0 ]; then echo "All goals met."; else echo "Some goals missed."; fi
 exit "$failed"
