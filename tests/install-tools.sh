@@ -24,15 +24,17 @@ dos=(cmake make g++ g++-multilib dosbox)
 fuzz=(cmake make clang libclang-rt-14-dev)
 # The start-up benchmark.
 bench=(cmake make g++ valgrind hyperfine time)
+# The release files of every platform, and git for the commit's date.
+dist=(cmake make g++ git dpkg-dev file g++-mingw-w64-x86-64 g++-multilib)
 
 suites=("$@")
 [ "${#suites[@]}" -gt 0 ] || suites=(test)
 wanted=()
 for suite in "${suites[@]}"; do
   case $suite in
-    test | windows | dos | fuzz | bench) ;;
+    test | windows | dos | fuzz | bench | dist) ;;
     *)
-      echo "install-tools.sh: no suite '$suite' (test windows dos fuzz bench)" >&2
+      echo "install-tools.sh: no suite '$suite' (test windows dos fuzz bench dist)" >&2
       exit 2
       ;;
   esac
