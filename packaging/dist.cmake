@@ -14,13 +14,28 @@ set(ENV{SOURCE_DATE_EPOCH} ${epoch})
 set(ENV{LC_ALL} C)
 set(ENV{TZ} UTC)
 
+# Each step runs with the umask 022, since cpack gives the members of a
+# .deb the modes its files have on disk.
 function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status)
+  execute_process(COMMAND ${as_root} sh -c "umask 022 && exec \"$@\"" sh ${ARGN}
+    RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     list(JOIN ARGN " " command)
     message(FATAL_ERROR "dist: failed (${status}): ${command}")
   endif()
 endfunction()
+
+# cpack gives the files in a tarball or a zip the owner of the one who
+# packages: fakeroot makes that root for all.
+set(as_root)
+execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT uid STREQUAL "0")
+  find_program(fakeroot fakeroot)
+  if(NOT fakeroot)
+    message(FATAL_ERROR "dist: needs fakeroot (Debian's fakeroot), or root")
+  endif()
+  set(as_root ${fakeroot})
+endif()
 
 set(packages ${BUILD}/dist-packages)
 file(REMOVE_RECURSE ${packages})
@@ -66,6 +81,8 @@ foreach(name IN LISTS made)
   string(APPEND sums "${hash}  ${name}\n")
 endforeach()
 file(WRITE ${OUT}/SHA256SUMS "${sums}")
+file(GLOB written ${OUT}/*)
+file(CHMOD ${written} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 message(STATUS "dist: ${OUT}")
 foreach(name IN LISTS made ITEMS SHA256SUMS)
   message(STATUS "  ${name}")

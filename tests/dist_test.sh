@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the release files twice from the commit checked out in SOURCE, in
 # two fresh clones at paths of different lengths, with different umasks
-# and time zones, and wants the same bytes from both.
+# and time zones, and, when run as root, as another user, and wants the
+# same bytes from both.
 #
 #   dist_test.sh SOURCE
 set -u
@@ -19,7 +20,17 @@ done
 
 (cd "$one" && umask 022 && TZ=UTC cmake --workflow --preset dist) \
   >"$work/one.log" 2>&1 || { fail "dist in the first clone"; tail -30 "$work/one.log"; }
-(cd "$two" && umask 077 && TZ=Pacific/Kiritimati cmake --workflow --preset dist) \
+# The second as nobody, where root can make it so.
+as_other=()
+if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1 && command -v setpriv >/dev/null; then
+  mkdir "$work/home"
+  chown -R nobody "$work/a" "$work/home"
+  chmod 755 "$work"
+  as_other=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups
+    env HOME="$work/home")
+fi
+(cd "$two" && umask 077 &&
+  "${as_other[@]}" env TZ=Pacific/Kiritimati cmake --workflow --preset dist) \
   >"$work/two.log" 2>&1 || { fail "dist in the second clone"; tail -30 "$work/two.log"; }
 
 files=$(cd "$one/dist" 2>/dev/null && LC_ALL=C ls)
