@@ -7,35 +7,24 @@
 #
 # The same commit makes the same bytes: every date is the sources' date
 # (cmake/SourceDate.cmake), and nothing is taken from the time, the
-# locale, the user or the paths of the folders.
+# locale, the user, the umask, the paths of the folders or the order in
+# which the file system lists files.
 include(${SOURCE}/cmake/SourceDate.cmake)
 qhint_source_date_epoch(epoch ${SOURCE})
 set(ENV{SOURCE_DATE_EPOCH} ${epoch})
 set(ENV{LC_ALL} C)
 set(ENV{TZ} UTC)
 
-# Each step runs with the umask 022, since cpack gives the members of a
-# .deb the modes its files have on disk.
+# Each step runs with the umask 022: the modes of what it makes are the
+# same for all.
 function(run)
-  execute_process(COMMAND ${as_root} sh -c "umask 022 && exec \"$@\"" sh ${ARGN}
+  execute_process(COMMAND sh -c "umask 022 && exec \"$@\"" sh ${ARGN}
     RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     list(JOIN ARGN " " command)
     message(FATAL_ERROR "dist: failed (${status}): ${command}")
   endif()
 endfunction()
-
-# cpack gives the files in a tarball or a zip the owner of the one who
-# packages: fakeroot makes that root for all.
-set(as_root)
-execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
-if(NOT uid STREQUAL "0")
-  find_program(fakeroot fakeroot)
-  if(NOT fakeroot)
-    message(FATAL_ERROR "dist: needs fakeroot (Debian's fakeroot), or root")
-  endif()
-  set(as_root ${fakeroot})
-endif()
 
 set(packages ${BUILD}/dist-packages)
 file(REMOVE_RECURSE ${packages})
@@ -71,6 +60,13 @@ list(LENGTH made count)
 if(NOT count EQUAL 4)
   message(FATAL_ERROR "dist: four packages wanted, made: ${made}")
 endif()
+
+# cpack puts the files in an archive in the order the file system lists
+# them, and gives them the owner of the one who packages: each package is
+# written anew in the order of the names, owned by root.
+foreach(name IN LISTS made)
+  run(sh ${SOURCE}/packaging/canonical.sh ${packages}/${name})
+endforeach()
 
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})

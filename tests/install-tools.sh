@@ -24,9 +24,9 @@ dos=(cmake make g++ g++-multilib dosbox)
 fuzz=(cmake make clang libclang-rt-14-dev)
 # The start-up benchmark.
 bench=(cmake make g++ valgrind hyperfine time)
-# The release files of every platform, git for the commit's date, and
-# fakeroot, which makes root the owner of the files in the archives.
-dist=(cmake make g++ git dpkg-dev file fakeroot g++-mingw-w64-x86-64
+# The release files of every platform, git for the commit's date, and zip
+# to write the zips anew in a fixed order.
+dist=(cmake make g++ git dpkg-dev file zip g++-mingw-w64-x86-64
   g++-multilib)
 
 suites=("$@")
