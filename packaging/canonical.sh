@@ -12,7 +12,7 @@ export LC_ALL=C TZ=UTC
 umask 022
 tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
-out=$tree/out
+out=$tree/$(basename "$package")
 
 case $package in
   *.deb)
