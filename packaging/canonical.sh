@@ -16,8 +16,10 @@ out=$tree/$(basename "$package")
 
 case $package in
   *.deb)
-    # dpkg-deb sorts the entries and dates them from SOURCE_DATE_EPOCH.
+    # dpkg-deb sorts the entries and dates them from SOURCE_DATE_EPOCH;
+    # the list of checksums that cpack wrote is in the file system's order.
     dpkg-deb --raw-extract "$package" "$tree/x"
+    sort -k 2 -o "$tree/x/DEBIAN/md5sums" "$tree/x/DEBIAN/md5sums"
     dpkg-deb --root-owner-group -Zgzip -z9 --build "$tree/x" "$out" >/dev/null
     ;;
   *.tar.gz)
