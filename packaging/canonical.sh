@@ -16,10 +16,17 @@ out=$tree/$(basename "$package")
 
 case $package in
   *.deb)
-    # dpkg-deb sorts the entries and dates them from SOURCE_DATE_EPOCH;
-    # the list of checksums that cpack wrote is in the file system's order.
+    # dpkg-deb sorts the entries and dates them from SOURCE_DATE_EPOCH.
+    # What cpack wrote of the files depends on the file system: the list
+    # of checksums comes in its order, and the installed size counts the
+    # blocks of its folders. The size is counted as dpkg-gencontrol counts
+    # it: each file in KiB rounded up, each folder and link as 1.
     dpkg-deb --raw-extract "$package" "$tree/x"
     sort -k 2 -o "$tree/x/DEBIAN/md5sums" "$tree/x/DEBIAN/md5sums"
+    size=$(cd "$tree/x" && find . -mindepth 1 -path ./DEBIAN -prune -o \
+      \( -type f -printf '%s\n' -o -printf '1\n' \) |
+      awk '{ kib += int(($1 + 1023) / 1024) } END { print kib }')
+    sed -i "s/^Installed-Size: .*/Installed-Size: $size/" "$tree/x/DEBIAN/control"
     dpkg-deb --root-owner-group -Zgzip -z9 --build "$tree/x" "$out" >/dev/null
     ;;
   *.tar.gz)
