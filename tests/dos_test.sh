@@ -120,36 +120,7 @@ test_keys() {
   while read -r key file; do
     dos_case " $key"
     want_screen "$file"
-  done <<'KEYS'
-HELP usage
-help usage
-/? usage
-? usage
-QHINT usage
-qhint usage
-ormi ormi
-ORMI ormi
-LST lst
-lst lst
-PESK pesk
-pesk pesk
-VUMP vump
-vump vump
-ZOPAR zopar
-zopar zopar
-NEBIL nebil
-nebil nebil
-FUN fun
-fun fun
-TINDU tindu
-tindu tindu
-GRUMEL grumel
-grumel grumel
-YARB yarb
-yarb yarb
-MIZO mizo
-mizo mizo
-KEYS
+  done < <(grep -v '^#' "$here/keys.list")
   run_dosbox
   check_cases
 }
@@ -159,20 +130,7 @@ test_fun() {
   while IFS='|' read -r word reply; do
     dos_case " $word"
     want_closing "$word" "$reply"
-  done <<'WORDS'
-fuck|HA! You Would like that, wouldnt you?
-bedtime|I can tell you one thing for sure, its far past yours!
-dick|Wow, what an imagination!
-quandrel|qUaNdReL I$ tHe nR. oNe!!
-pussy|Is that ALL you think about??
-yorp|Im here, creeping around in your memory
-ulbo|FUCK YOU!!!!!
-whale|KILL THE WHALES!!!!
-amiga|Ha! its a nintendo with a keyboard!
-windows|I realy hope you dont use that S_H_I_T!!
-norway|THE BEST COUNTRY EXISTING!
-fick|HA!!! You cant even spell FUCK right!
-WORDS
+  done < <(grep -v '^#' "$here/fun_words.list")
   run_dosbox
   check_cases
 }
