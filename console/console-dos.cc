@@ -40,9 +40,7 @@ DosResult DosDeviceInformation(unsigned short handle) {
   unsigned short ax = 0x4400;
   unsigned short dx;
   bool carry;
-  asm volatile("int $0x21"
-               : "+a"(ax), "=d"(dx), "=@ccc"(carry)
-               : "b"(handle));
+  asm volatile("int $0x21" : "+a"(ax), "=d"(dx), "=@ccc"(carry) : "b"(handle));
   return {carry, dx};
 }
 
@@ -103,9 +101,7 @@ void CursorHome(unsigned char page) {
   unsigned short ax = 0x0200;
   unsigned short bx = static_cast<unsigned short>(page << 8);
   unsigned short dx = 0;
-  asm volatile("push %%bp; int $0x10; pop %%bp"
-               : "+a"(ax)
-               : "b"(bx), "d"(dx));
+  asm volatile("push %%bp; int $0x10; pop %%bp" : "+a"(ax) : "b"(bx), "d"(dx));
 }
 
 // The short, conventional texts for the errors a write can meet.

@@ -86,8 +86,12 @@ long Dos(unsigned short ax, unsigned short bx, unsigned short cx,
 
 long Create(const char* name) { return Dos(0x3c00, 0, 0, name); }
 long OpenToRead(const char* name) { return Dos(0x3d00, 0, 0, name); }
-void Close(long handle) { Dos(0x3e00, static_cast<unsigned short>(handle), 0, nullptr); }
-long Duplicate(unsigned short handle) { return Dos(0x4500, handle, 0, nullptr); }
+void Close(long handle) {
+  Dos(0x3e00, static_cast<unsigned short>(handle), 0, nullptr);
+}
+long Duplicate(unsigned short handle) {
+  return Dos(0x4500, handle, 0, nullptr);
+}
 void ForceDuplicate(long from, unsigned short to) {
   Dos(0x4600, static_cast<unsigned short>(from), to, nullptr);
 }
@@ -125,7 +129,8 @@ void WriteCell(unsigned short cell, unsigned short value) {
 void Paint() {
   std::string_view pattern = "earlier output ";
   for (unsigned short cell = 0; cell < kColumns * kRows; ++cell) {
-    unsigned char c = static_cast<unsigned char>(pattern[cell % pattern.size()]);
+    unsigned char c =
+        static_cast<unsigned char>(pattern[cell % pattern.size()]);
     WriteCell(cell, static_cast<unsigned short>(kPaint << 8 | c));
   }
   // INT 10h AH=02h: the cursor to row 12, column 40 of page 0.
@@ -211,10 +216,14 @@ void Fail(std::string_view tail) {
   for (std::size_t i = 0; i < tail.size(); ++i) command_tail[1 + i] = tail[i];
   command_tail[1 + tail.size()] = '\r';
   unsigned short segment = CodeSegment();
-  unsigned short block[7] = {0,  // the environment of this program
-                             static_cast<unsigned short>(
-                                 reinterpret_cast<std::size_t>(command_tail)),
-                             segment, 0x5c, segment, 0x6c, segment};
+  unsigned short block[7] = {
+      0,  // the environment of this program
+      static_cast<unsigned short>(reinterpret_cast<std::size_t>(command_tail)),
+      segment,
+      0x5c,
+      segment,
+      0x6c,
+      segment};
   unsigned error = DosExec("QHINT.COM", block);
 
   ForceDuplicate(saved_out, 1);
