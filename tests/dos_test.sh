@@ -43,14 +43,7 @@ dos_case() {
 # expected files, or the closing screen for a topic as shown, after the
 # lines given.
 want_screen() { sed 's/$/\r/' "$expected/$1.txt" >"$work/want/$case"; }
-want_closing() {
-  local shown=$1
-  shift
-  printf '%s\r\n' "$@" "Quandrel Help V1.0+" "" \
-    "Sorry, but \"$shown\" is not in my list..." "" \
-    "Please write \"Qhint lst\" to get a list of commands " \
-    "supported by this version." "" >"$work/want/$case"
-}
+want_closing() { closing_screen "$@" | sed 's/$/\r/' >"$work/want/$case"; }
 
 run_dosbox() {
   printf 'exit\r\n' >>"$batch"
@@ -188,11 +181,7 @@ test_screen() {
     if [ "$topic" = mizo ]; then
       cp "$expected/mizo.txt" "$work/lines"
     else
-      { echo "KILL THE WHALES!!!!"
-        printf '%s\n' "Quandrel Help V1.0+" "" \
-          "Sorry, but \"whale\" is not in my list..." "" \
-          "Please write \"Qhint lst\" to get a list of commands " \
-          "supported by this version." ""; } >"$work/lines"
+      closing_screen whale "KILL THE WHALES!!!!" >"$work/lines"
     fi
     local rows
     rows=$(wc -l <"$work/lines")

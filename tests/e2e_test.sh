@@ -35,19 +35,11 @@ as_written() {
   fi
 }
 
-# What the output must be: from a file of expected lines, or lines given.
+# What the output must be: from a file of expected lines.
 want_file() { cp "$expected/$1.txt" "$work/want"; }
-want_lines() { printf '%s\n' "$@" >"$work/want"; }
 
 # The closing screen for a topic as it is shown, after the lines given.
-want_closing() {
-  local shown=$1
-  shift
-  want_lines "$@" "Quandrel Help V1.0+" "" \
-    "Sorry, but \"$shown\" is not in my list..." "" \
-    "Please write \"Qhint lst\" to get a list of commands " \
-    "supported by this version." ""
-}
+want_closing() { closing_screen "$@" >"$work/want"; }
 
 # A normal run: exit status 0, nothing on standard error, and exactly the
 # expected bytes on standard output.

@@ -1,5 +1,6 @@
 # Shared by the shell test scripts: a work folder removed at exit, counts
-# of passed and failed checks, and the closing line that CTest shows.
+# of passed and failed checks, the closing line that CTest shows, and the
+# closing screen's lines.
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -18,4 +19,15 @@ pass() { passed=$((passed + 1)); }
 finish() {
   echo "$passed passed, $failed failed"
   [ "$failed" -eq 0 ]
+}
+
+# closing_screen SHOWN [LINE...]: the lines given, then the closing screen
+# for a topic as it is shown, each ended by a line feed.
+closing_screen() {
+  local shown=$1
+  shift
+  printf '%s\n' "$@" "Quandrel Help V1.0+" "" \
+    "Sorry, but \"$shown\" is not in my list..." "" \
+    "Please write \"Qhint lst\" to get a list of commands " \
+    "supported by this version." ""
 }
