@@ -4,7 +4,7 @@
 # since <string_view> includes some of them.
 set(CMAKE_SYSTEM_NAME Generic)
 set(CMAKE_SYSTEM_PROCESSOR i386)
-set(QHINT_PLATFORM dos)
+set(QHINT_PLATFORM dos CACHE STRING "The platform qhint is built for")
 
 set(CMAKE_CXX_COMPILER g++)
 # The whole program is one 64 KB segment: no padding to align data, and

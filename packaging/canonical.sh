@@ -4,7 +4,8 @@
 # order in which the file system lists them), owned by root, dated
 # SOURCE_DATE_EPOCH, modes as the files have them.
 #
-#   canonical.sh PACKAGE      (a .deb, .tar.gz or .zip; SOURCE_DATE_EPOCH set)
+#   canonical.sh PACKAGE      (a .deb, .rpm, .tar.gz or .zip;
+#                              SOURCE_DATE_EPOCH set)
 set -eu
 package=$1
 : "${SOURCE_DATE_EPOCH:?}"
@@ -28,6 +29,11 @@ case $package in
       awk '{ kib += int(($1 + 1023) / 1024) } END { print kib }')
     sed -i "s/^Installed-Size: .*/Installed-Size: $size/" "$tree/x/DEBIAN/control"
     dpkg-deb --root-owner-group -Zgzip -z9 --build "$tree/x" "$out" >/dev/null
+    ;;
+  *.rpm)
+    # rpm writes the files in the order of their names and dates the
+    # package from SOURCE_DATE_EPOCH (packaging/posix.cmake): nothing to do.
+    exit 0
     ;;
   *.tar.gz)
     mkdir "$tree/x"

@@ -1,8 +1,13 @@
 # Writes the shell completions from the keys that the program's own topic
 # table holds, as printed by qhint_list_topics.
 #
-#   cmake -DLIST_TOPICS=TOOL -DSOURCE=DIR -DOUT=DIR -P completions.cmake
-execute_process(COMMAND ${LIST_TOPICS}
+#   cmake -DLIST_TOPICS=TOOL [-DRUNNER=COMMAND] -DSOURCE=DIR -DOUT=DIR
+#         -P completions.cmake
+#
+# RUNNER is the emulator's command line, words split at blanks, for a
+# tool built for another machine.
+separate_arguments(runner UNIX_COMMAND "${RUNNER}")
+execute_process(COMMAND ${runner} ${LIST_TOPICS}
   OUTPUT_VARIABLE listed RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${LIST_TOPICS} failed: ${status}")

@@ -5,3 +5,17 @@
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   set(ENV{SOURCE_DATE_EPOCH} ${CPACK_QHINT_SOURCE_DATE_EPOCH})
 endif()
+
+# Where each kind of package has a layout of its own (packaging/
+# posix.cmake), the generator takes its component alone.
+if(DEFINED CPACK_QHINT_COMPONENT_${CPACK_GENERATOR})
+  set(CPACK_COMPONENTS_ALL ${CPACK_QHINT_COMPONENT_${CPACK_GENERATOR}})
+  # The tarball unpacks into a folder of its own name, as it would without
+  # components; a .deb or .rpm unpacks at the root.
+  if(CPACK_GENERATOR STREQUAL "TGZ")
+    set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
+  endif()
+endif()
+if(CPACK_GENERATOR STREQUAL "DEB" AND CPACK_QHINT_DEB_DEPENDS_FILE)
+  file(READ ${CPACK_QHINT_DEB_DEPENDS_FILE} CPACK_DEBIAN_PACKAGE_DEPENDS)
+endif()

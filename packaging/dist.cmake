@@ -1,8 +1,9 @@
-# Makes every release file into OUT: the .deb and the tarball from the
-# finished build in BUILD, and the Windows and DOS zips from builds of
-# their own below it; then SHA256SUMS, in the form sha256sum -c reads.
+# Makes every release file into OUT: each preset in PRESETS is built in a
+# folder of its own below BUILD, without its tests, and packaged with the
+# generators its platform names; then SHA256SUMS, in the form sha256sum -c
+# reads.
 #
-#   cmake -DSOURCE=DIR -DBUILD=DIR -DOUT=DIR -DGENERATOR=NAME
+#   cmake -DSOURCE=DIR -DBUILD=DIR -DOUT=DIR -DPRESETS=NAME;...
 #         -DMAINTAINER=... -DHOMEPAGE=... -P dist.cmake
 #
 # The same commit makes the same bytes: every date is the sources' date
@@ -19,7 +20,7 @@ set(ENV{TZ} UTC)
 # same for all.
 function(run)
   execute_process(COMMAND sh -c "umask 022 && exec \"$@\"" sh ${ARGN}
-    RESULT_VARIABLE status)
+    WORKING_DIRECTORY ${SOURCE} RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     list(JOIN ARGN " " command)
     message(FATAL_ERROR "dist: failed (${status}): ${command}")
@@ -28,38 +29,28 @@ endfunction()
 
 set(packages ${BUILD}/dist-packages)
 file(REMOVE_RECURSE ${packages})
-
-# The Linux packages, from this build.
-foreach(generator IN ITEMS DEB TGZ)
-  run(${CMAKE_CPACK_COMMAND} -G ${generator} --config ${BUILD}/CPackConfig.cmake
-    -B ${packages})
-endforeach()
-
-# Each other platform, built with its toolchain and packaged.
-foreach(platform IN ITEMS windows dos)
-  if(platform STREQUAL "windows")
-    set(toolchain mingw-w64-x86_64.cmake)
-    set(type Release)
-  else()
-    set(toolchain dos-i386.cmake)
-    set(type MinSizeRel)
-  endif()
-  set(tree ${BUILD}/dist-${platform})
-  run(${CMAKE_COMMAND} -S ${SOURCE} -B ${tree} -G ${GENERATOR}
-    --toolchain ${SOURCE}/cmake/${toolchain}
-    -DCMAKE_BUILD_TYPE=${type} -DBUILD_TESTING=OFF
+set(made)
+foreach(preset IN LISTS PRESETS)
+  set(tree ${BUILD}/dist-${preset})
+  run(${CMAKE_COMMAND} --preset ${preset} -B ${tree} -DBUILD_TESTING=OFF
     -DQHINT_MAINTAINER=${MAINTAINER} -DQHINT_HOMEPAGE=${HOMEPAGE})
-  run(${CMAKE_COMMAND} --build ${tree})
+  run(${CMAKE_COMMAND} --build ${tree} --parallel)
+  # Each generator of the build makes one file, and a new one.
+  file(GLOB before LIST_DIRECTORIES false ${packages}/*)
   run(${CMAKE_CPACK_COMMAND} --config ${tree}/CPackConfig.cmake -B ${packages})
+  file(GLOB after LIST_DIRECTORIES false RELATIVE ${packages} ${packages}/*)
+  list(TRANSFORM before REPLACE "^.*/" "")
+  list(REMOVE_ITEM after ${before})
+  include(${tree}/CPackConfig.cmake)
+  list(LENGTH CPACK_GENERATOR wanted)
+  list(LENGTH after count)
+  if(NOT count EQUAL wanted)
+    message(FATAL_ERROR "dist: ${preset}: ${wanted} packages wanted "
+      "(${CPACK_GENERATOR}), made: ${after}")
+  endif()
+  list(APPEND made ${after})
 endforeach()
-
-file(GLOB made LIST_DIRECTORIES false RELATIVE ${packages}
-  ${packages}/*.deb ${packages}/*.tar.gz ${packages}/*.zip)
 list(SORT made)
-list(LENGTH made count)
-if(NOT count EQUAL 4)
-  message(FATAL_ERROR "dist: four packages wanted, made: ${made}")
-endif()
 
 # cpack puts the files in an archive in the order the file system lists
 # them, and gives them the owner of the one who packages: each package is

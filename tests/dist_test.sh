@@ -42,11 +42,27 @@ fi
   >"$work/two.log" 2>&1 || { fail "dist in the second clone"; tail -30 "$work/two.log"; }
 
 files=$(cd "$one/dist" 2>/dev/null && LC_ALL=C ls)
-expected="SHA256SUMS
-qhint-1.0.0-dos.zip
-qhint-1.0.0-linux-x86_64.tar.gz
-qhint-1.0.0-win64.zip
-qhint_1.0.0_amd64.deb"
+# For each Linux machine: its Debian name, its rpm name, and what uname -m
+# prints there, which names the tarball.
+expected=$(
+  while read -r debian rpm machine; do
+    echo "qhint_1.0.0_$debian.deb"
+    echo "qhint-1.0.0-1.$rpm.rpm"
+    echo "qhint-1.0.0-linux-$machine.tar.gz"
+  done <<'MACHINES'
+amd64    x86_64   x86_64
+i386     i686     i686
+arm64    aarch64  aarch64
+armhf    armv7hl  armv7l
+armel    armv5tel armv5tel
+riscv64  riscv64  riscv64
+ppc64el  ppc64le  ppc64le
+s390x    s390x    s390x
+mips64el mips64el mips64
+MACHINES
+  printf '%s\n' SHA256SUMS qhint-1.0.0-dos.zip qhint-1.0.0-win32.zip qhint-1.0.0-win64.zip
+)
+expected=$(LC_ALL=C sort <<<"$expected")
 [ "$files" = "$expected" ] && pass || fail "dist/ holds: $(echo $files)"
 [ "$(cd "$two/dist" 2>/dev/null && LC_ALL=C ls)" = "$files" ] && pass ||
   fail "the two dist/ folders hold different files"
@@ -61,10 +77,41 @@ done
 (cd "$one/dist" && sha256sum --quiet -c SHA256SUMS) && pass ||
   fail "sha256sum -c SHA256SUMS"
 
-# The .deb as released is as clean as the one cpack makes.
+# The .debs as released are as clean as the ones cpack makes.
 if command -v lintian >/dev/null; then
-  report=$(lintian --display-info "$one/dist/qhint_1.0.0_amd64.deb" 2>&1 |
+  report=$(lintian --display-info "$one"/dist/*.deb 2>&1 |
     grep -v '^running with root privileges')
   [ -z "$report" ] && pass || fail "lintian: $report"
 fi
+
+# Every Linux package holds the same man page, completions and license as
+# the x86_64 one of its kind, byte for byte: only the program differs.
+unpack() {
+  local package=$1 into=$2
+  mkdir -p "$into"
+  case $package in
+    *.deb) dpkg-deb -x "$package" "$into" ;;
+    *.rpm) (cd "$into" && rpm2cpio "$package" | cpio -idm --quiet) ;;
+    *.tar.gz) tar -xzf "$package" -C "$into" --strip-components=1 ;;
+  esac
+}
+# digests DIR: every file but the program, with its digest.
+digests() { (cd "$1" && find . -type f ! -path '*/bin/qhint' -exec sha256sum {} + | LC_ALL=C sort -k 2); }
+declare -A sums
+for kind in '*.deb' '*.rpm' '*.tar.gz'; do
+  reference=
+  for package in "$one"/dist/$kind; do
+    unpack "$package" "$work/x/$(basename "$package")"
+    got=$(digests "$work/x/$(basename "$package")")
+    case $package in
+      *_amd64.deb | *.x86_64.rpm | *-x86_64.tar.gz) reference=$got ;;
+    esac
+    sums[$(basename "$package")]=$got
+  done
+  for name in "${!sums[@]}"; do
+    [ "${sums[$name]}" = "$reference" ] && pass ||
+      fail "$name: other files than the x86_64 package's"
+  done
+  sums=()
+done
 finish

@@ -5,12 +5,14 @@
 #   e2e_test.sh QHINT GROUP
 #
 # GROUP is one of: keys fun unknown full failures echo redirect terminal
-# tmux. For the Windows build, QHINT_RUNNER names the program that runs
-# QHINT (wine) and QHINT_LINE_END=crlf expects CR LF line ends.
+# tmux. QHINT_RUNNER is the command line that runs a program of another
+# machine (qemu, or wine), words split at blanks; QHINT_SYSTEM=windows
+# expects what a Windows program does, CR LF line ends among it.
 set -u
 
 # The command that runs the program: under the runner, where there is one.
-qhint=(${QHINT_RUNNER:+"$QHINT_RUNNER"} "$1")
+read -r -a runner <<<"${QHINT_RUNNER:-}"
+qhint=("${runner[@]}" "$1")
 group=$2
 here=$(cd "$(dirname "$0")" && pwd)
 expected=$here/expected
@@ -23,13 +25,13 @@ run() {
   status=$?
 }
 
-windows() { [ -n "${QHINT_RUNNER:-}" ]; }
+windows() { [ "${QHINT_SYSTEM:-}" = windows ]; }
 
 # The expected lines as the program writes them: with CR LF on Windows,
 # unless the caller has set crlf=no (a terminal pane shows rows, not
 # line ends).
 as_written() {
-  if [ "${QHINT_LINE_END:-lf}" = crlf ] && [ "${crlf:-yes}" = yes ]; then
+  if windows && [ "${crlf:-yes}" = yes ]; then
     sed 's/$/\r/' "$work/want" >"$work/want.crlf"
     mv "$work/want.crlf" "$work/want"
   fi
@@ -62,7 +64,7 @@ check() {
 # standard error.
 check_write_error() {
   local what=$1 reason=$2 end='$'
-  [ "${QHINT_LINE_END:-lf}" = crlf ] && end='^M$'
+  windows && end='^M$'
   if [ "$status" -ne 1 ]; then
     fail "$what: exit status $status, not 1"
   elif [[ "$(cat -A "$work/err")" != "qhint: write error: "$reason"$end" ]]; then

@@ -4,10 +4,13 @@
 #
 #   packaging_test.sh BUILD_DIR LIST_TOPICS GROUP
 #
-# GROUP is one of: tree man bash zsh fish deb lintian tgz, zip for the
-# Windows build or dos-zip for the DOS one. LIST_TOPICS is the tool that
-# prints the program's own topic keys (and, with --fun-words, the words
-# that no installed text may give away); the zip groups do without it.
+# GROUP is one of: tree man bash zsh fish deb lintian rpm rpmlint tgz,
+# zip for a Windows build or dos-zip for the DOS one. LIST_TOPICS is the
+# tool that prints the program's own topic keys (and, with --fun-words,
+# the words that no installed text may give away); the zip groups do
+# without it. QHINT_RUNNER is the command line that runs a program of
+# another machine, words split at blanks (qemu, or wine); QHINT_TRIPLET
+# names the machine of a Linux build, and so the names its packages take.
 set -u
 
 build=$(cd "$1" && pwd)
@@ -16,6 +19,28 @@ list_topics=$2
 group=$3
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/test_lib.sh"
+read -r -a runner <<<"${QHINT_RUNNER:-}"
+
+# What each machine is called: by Debian, by rpm, and by uname -m there,
+# which names the tarball.
+while read -r triplet debian rpm machine; do
+  if [ "$triplet" = "${QHINT_TRIPLET:-x86_64-linux-gnu}" ]; then
+    debian_arch=$debian rpm_arch=$rpm machine_name=$machine
+  fi
+done <<'MACHINES'
+x86_64-linux-gnu        amd64    x86_64   x86_64
+i686-linux-gnu          i386     i686     i686
+aarch64-linux-gnu       arm64    aarch64  aarch64
+arm-linux-gnueabihf     armhf    armv7hl  armv7l
+arm-linux-gnueabi       armel    armv5tel armv5tel
+riscv64-linux-gnu       riscv64  riscv64  riscv64
+powerpc64le-linux-gnu   ppc64el  ppc64le  ppc64le
+s390x-linux-gnu         s390x    s390x    s390x
+mips64el-linux-gnuabi64 mips64el mips64el mips64
+MACHINES
+
+# Runs the topic list tool, under the runner where there is one.
+topics() { "${runner[@]}" "$list_topics" "$@"; }
 
 # expect WHAT WANT GOT: compares two strings, shows both when they differ.
 expect() {
@@ -40,16 +65,26 @@ tree_files=(
 # list_files DIR: every file below DIR, relative to it, sorted.
 list_files() { (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort); }
 
-# check_runs QHINT: the program in a tree works.
+# check_runs QHINT [RUNNER...]: the program in a tree works, under the
+# runner given or else QHINT_RUNNER: it writes the list of commands byte
+# for byte, and a write to a full device ends it with status 1.
 check_runs() {
-  if "$1" lst | cmp -s - "$here/expected/lst.txt"; then pass; else fail "$1 lst"; fi
+  local program=$1
+  shift
+  local with=("$@")
+  [ "$#" -gt 0 ] || with=("${runner[@]}")
+  if "${with[@]}" "$program" lst | cmp -s - "$here/expected/lst.txt"; then pass
+  else fail "$program lst"; fi
+  "${with[@]}" "$program" lst >/dev/full 2>/dev/null
+  local status=$?
+  [ "$status" -eq 1 ] && pass || fail "$program lst >/dev/full: status $status, not 1"
 }
 
 # check_no_fun_words DIR: no installed text gives a fun word away. The
 # program itself must hold them, so bin/ is not searched.
 check_no_fun_words() {
   local words hits
-  words=$("$list_topics" --fun-words)
+  words=$(topics --fun-words)
   if [ -z "$words" ]; then
     fail "no fun words to look for"
     return
@@ -91,7 +126,7 @@ test_man() {
   while IFS= read -r key; do
     [ -z "$key" ] && continue
     printf '%s\n' "$topics" | grep -q -F -- "$key" || missing+=" $key"
-  done < <("$list_topics")
+  done < <(topics)
   expect "keys missing from TOPICS" "" "$missing"
   mkdir "$work/man" && cp "$page" "$work/man/"
   check_no_fun_words "$work/man"
@@ -99,7 +134,7 @@ test_man() {
 
 # The keys that complete a word: from the tool, those starting with it.
 keys_for() {
-  "$list_topics" | awk -v w="$1" 'length($0) > 0 && index($0, w) == 1'
+  topics | awk -v w="$1" 'length($0) > 0 && index($0, w) == 1'
 }
 
 # quote_question: zsh and bash quote a ? so it cannot match a file name.
@@ -146,32 +181,68 @@ test_fish() {
     "$(cd "$work" && fish -N -c "source $file; complete -C'qhint mizo '")"
 }
 
-# package GENERATOR: builds it into $work/pkg and names the file in $package.
+# package GENERATOR NAME: builds it into $work/pkg and names the file in
+# $package; fails unless exactly that file was made.
 package() {
   cpack -G "$1" --config "$build/CPackConfig.cmake" -B "$work/pkg" >"$work/cpack.log" 2>&1 ||
-    { cat "$work/cpack.log"; return 1; }
-  package=$(find "$work/pkg" -maxdepth 1 -type f -name "$2")
+    { cat "$work/cpack.log"; fail "cpack -G $1"; return 1; }
+  package=$work/pkg/$2
+  local made
+  made=$(cd "$work/pkg" && find . -maxdepth 1 -type f | sed 's|^\./||')
+  [ "$made" = "$2" ] || { fail "cpack -G $1 made [$made], not $2"; return 1; }
+}
+
+# same_files PREFIX MAN LICENSE ZSH_DIR: the completions, the man page
+# and the license in the unpacked tree below PREFIX are the build's, byte for
+# byte, where the layout puts them (a .gz man page compared unpacked; no
+# LICENSE given where the layout words it anew).
+same_files() {
+  local root=$1 man=$2 license=$3 zsh=$4
+  cmp -s "$build/packaging/qhint.bash" "$root/share/bash-completion/completions/qhint" &&
+    cmp -s "$build/packaging/qhint.fish" "$root/share/fish/vendor_completions.d/qhint.fish" &&
+    cmp -s "$build/packaging/_qhint" "$root/$zsh/_qhint" && pass ||
+    fail "the completions differ from the build's"
+  if [[ $man == *.gz ]]; then
+    gzip -dc "$root/$man" | cmp -s - "$build/packaging/qhint.1"
+  else
+    cmp -s "$root/$man" "$build/packaging/qhint.1"
+  fi && pass || fail "$man differs from the build's man page"
+  if [ -n "$license" ]; then
+    cmp -s "$root/$license" "$here/../LICENSE" && pass || fail "$license is not the license"
+  fi
 }
 
 test_deb() {
-  if ! package DEB 'qhint_*.deb' || [ -z "$package" ]; then
-    fail "cpack -G DEB"
-    return
-  fi
+  package DEB "qhint_1.0.0_${debian_arch}.deb" || return
   local field
-  for field in Package:qhint Section:utils Architecture:amd64; do
+  for field in Package:qhint Section:utils Architecture:$debian_arch; do
     expect "control field ${field%%:*}" "${field#*:}" \
       "$(dpkg-deb -f "$package" "${field%%:*}")"
   done
-  for field in Version Maintainer Homepage Depends Description; do
+  for field in Version Maintainer Homepage Description; do
     [ -n "$(dpkg-deb -f "$package" "$field")" ] && pass || fail "no $field field"
   done
+  # The C library it needs, as dpkg-shlibdeps finds it where it can read
+  # that library: on this machine.
+  local depends
+  depends=$(dpkg-deb -f "$package" Depends)
+  if [ "${#runner[@]}" -eq 0 ]; then
+    mkdir -p "$work/shlibdeps/debian"
+    touch "$work/shlibdeps/debian/control"
+    expect "Depends, as dpkg-shlibdeps has it" \
+      "$(cd "$work/shlibdeps" && dpkg-shlibdeps -O "$build/packaging/qhint" 2>/dev/null |
+        sed 's/^shlibs:Depends=//')" "$depends"
+  else
+    [[ $depends =~ ^libc6\ \(\>=\ 2\.[0-9]+\)$ ]] && pass || fail "Depends: $depends"
+  fi
   # Debian's layout: the man page gzipped, the license as the copyright
-  # file beside the changelog, and lintian's overrides.
+  # file beside the changelog, zsh's completion where Debian's zsh looks,
+  # and lintian's overrides.
   local want=("${tree_files[@]/#/usr/}")
   want=("${want[@]/%qhint.1/qhint.1.gz}")
-  want=("${want[@]/%\/LICENSE//copyright}" usr/share/doc/qhint/changelog.gz
-    usr/share/lintian/overrides/qhint)
+  want=("${want[@]/%\/LICENSE//copyright}")
+  want=("${want[@]/site-functions/vendor-completions}"
+    usr/share/doc/qhint/changelog.gz usr/share/lintian/overrides/qhint)
   expect "files in the .deb" "$(printf '%s\n' "${want[@]}" | LC_ALL=C sort)" \
     "$(dpkg-deb -c "$package" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' | LC_ALL=C sort)"
 
@@ -180,12 +251,11 @@ test_deb() {
   mkdir -p "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/info"
   touch "$root/var/lib/dpkg/status" "$root/var/lib/dpkg/available"
   local dpkg=(dpkg --root="$root" --force-not-root --force-depends
-    --force-script-chrootless --log=/dev/null)
+    --force-architecture --force-script-chrootless --log=/dev/null)
   if "${dpkg[@]}" -i "$package" >"$work/dpkg.log" 2>&1; then pass
   else fail "dpkg -i"; cat "$work/dpkg.log"; fi
   check_runs "$root/usr/bin/qhint"
-  gzip -dc "$root/usr/share/man/man1/qhint.1.gz" | grep -q '^\.TH QHINT 1' &&
-    pass || fail "the man page in the .deb"
+  same_files "$root/usr" share/man/man1/qhint.1.gz "" share/zsh/vendor-completions
   if "${dpkg[@]}" -r qhint >"$work/dpkg.log" 2>&1; then pass
   else fail "dpkg -r"; cat "$work/dpkg.log"; fi
   expect "files left after dpkg -r" "" "$(find "$root/usr" -type f 2>/dev/null)"
@@ -195,10 +265,7 @@ test_deb() {
 # even for information; the tags that cannot be mended are overridden in
 # the package itself.
 test_lintian() {
-  if ! package DEB 'qhint_*.deb' || [ -z "$package" ]; then
-    fail "cpack -G DEB"
-    return
-  fi
+  package DEB "qhint_1.0.0_${debian_arch}.deb" || return
   local status=0
   lintian --display-info --fail-on error,warning,info "$package" >"$work/lintian.log" 2>&1 || status=$?
   expect "lintian's report" "" \
@@ -206,33 +273,91 @@ test_lintian() {
   [ "$status" -eq 0 ] && pass || fail "lintian exit status $status"
 }
 
-test_tgz() {
-  if ! package TGZ 'qhint-*.tar.gz' || [ -z "$package" ]; then
-    fail "cpack -G TGZ"
-    return
-  fi
-  mkdir "$work/x" && tar -xzf "$package" -C "$work/x"
-  local top
-  top=$(ls "$work/x")
-  expect "files in the tarball" "$(printf '%s\n' "${tree_files[@]}")" \
-    "$(list_files "$work/x/$top")"
-  check_runs "$work/x/$top/bin/qhint"
+test_rpm() {
+  package RPM "qhint-1.0.0-1.${rpm_arch}.rpm" || return
+  local query
+  query=$(rpm -qp --qf '%{NAME}|%{ARCH}|%{LICENSE}|%{BUILDHOST}\n' "$package")
+  expect "name, machine, license and build host" \
+    "qhint|$rpm_arch|MIT|reproducible" "$query"
+  local tag
+  for tag in SUMMARY DESCRIPTION URL PACKAGER; do
+    [ -n "$(rpm -qp --qf "%{$tag}" "$package" | sed '/^(none)$/d')" ] && pass ||
+      fail "no $tag tag"
+  done
+  # The C library is required as rpm found it in the program.
+  rpm -qp --requires "$package" | grep -q '^libc\.so\.6(GLIBC_2\.[0-9]*)' && pass ||
+    fail "no generated Requires on libc.so.6: $(rpm -qp --requires "$package" | paste -sd' ')"
+  # Fedora's layout: the man page gzipped, the license marked as such
+  # where %license puts it, and no folder of the system's.
+  local want=("${tree_files[@]/#//usr/}")
+  want=("${want[@]/%qhint.1/qhint.1.gz}")
+  want=("${want[@]/%doc\/qhint\/LICENSE/licenses/qhint/LICENSE}" /usr/share/licenses/qhint)
+  expect "files and folders in the .rpm" "$(printf '%s\n' "${want[@]}" | LC_ALL=C sort)" \
+    "$(rpm -qlp "$package" | LC_ALL=C sort)"
+  expect "the license, marked so" "/usr/share/licenses/qhint/LICENSE" \
+    "$(rpm -qp --qf '[%{FILEFLAGS:fflags}|%{FILENAMES}\n]' "$package" | sed -n 's/^l|//p')"
+
+  mkdir "$work/x" && (cd "$work/x" && rpm2cpio "$package" | cpio -idm --quiet) ||
+    fail "rpm2cpio"
+  check_runs "$work/x/usr/bin/qhint"
+  same_files "$work/x/usr" share/man/man1/qhint.1.gz share/licenses/qhint/LICENSE \
+    share/zsh/site-functions
 }
 
-# The Windows package: qhint.exe and the README, qhint.exe runs (under
+# rpmlint, with the settings of the distributions that take the package
+# (packaging/rpmlint.toml), finds nothing but the missing signature: a
+# release is signed when it is published, with a key that the build never
+# holds.
+test_rpmlint() {
+  package RPM "qhint-1.0.0-1.${rpm_arch}.rpm" || return
+  rpmlint -c "$here/../packaging/rpmlint.toml" "$package" >"$work/rpmlint.log" 2>&1
+  local found
+  found=$(grep -E '^[^ ]+: [EW]: ' "$work/rpmlint.log")
+  # rpmlint 2.4 looks for a man page by its section, not by its name, so
+  # it warns of every program; the rpm test sees that the page is there.
+  if [[ $(rpmlint --version) == 2.4.* ]]; then
+    found=$(grep -v ': W: no-manual-page-for-binary qhint$' <<<"$found")
+  fi
+  expect "rpmlint's errors and warnings" "qhint.$rpm_arch: E: no-signature" "$found"
+}
+
+test_tgz() {
+  local name=qhint-1.0.0-linux-$machine_name
+  package TGZ "$name.tar.gz" || return
+  mkdir "$work/x" && tar -xzf "$package" -C "$work/x"
+  expect "the tarball's top folder" "$name" "$(ls "$work/x")"
+  local root=$work/x/$name
+  expect "files in the tarball" "$(printf '%s\n' "${tree_files[@]}")" "$(list_files "$root")"
+  same_files "$root" share/man/man1/qhint.1 share/doc/qhint/LICENSE share/zsh/site-functions
+  # Built with QHINT_STATIC, the program is static: no loader, no library,
+  # and it runs without the machine's C library beside the emulator.
+  if grep -q '^QHINT_STATIC:BOOL=ON$' "$build/CMakeCache.txt"; then
+    local headers
+    headers=$(readelf --wide --program-headers --dynamic "$root/bin/qhint" 2>&1)
+    if grep -q -E 'INTERP|\(NEEDED\)' <<<"$headers"; then
+      fail "bin/qhint is not static: $(grep -E 'INTERP|NEEDED' <<<"$headers" | paste -sd' ')"
+    else
+      pass
+    fi
+    check_runs "$root/bin/qhint" "${runner[@]:0:1}"
+  else
+    check_runs "$root/bin/qhint"
+  fi
+}
+
+# A Windows package: qhint.exe and the README, qhint.exe runs (under
 # QHINT_RUNNER, wine) and writes CR LF line ends.
 test_zip() {
-  if ! package ZIP 'qhint-*-win64.zip' || [ -z "$package" ]; then
-    fail "cpack -G ZIP"
-    return
-  fi
+  local name
+  name=$(sed -n 's/^set(CPACK_PACKAGE_FILE_NAME "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+  [[ $name == qhint-1.0.0-win* ]] || fail "the zip is named $name"
+  package ZIP "$name.zip" || return
   mkdir "$work/x" && (cd "$work/x" && cmake -E tar xf "$package")
-  local top
-  top=$(ls "$work/x")
+  expect "the zip's top folder" "$name" "$(ls "$work/x")"
   expect "files in the zip" "$(printf 'LICENSE.txt\nREADME.md\nqhint.exe')" \
-    "$(list_files "$work/x/$top")"
+    "$(list_files "$work/x/$name")"
   sed 's/$/\r/' "$here/expected/lst.txt" >"$work/lst.crlf"
-  if ${QHINT_RUNNER:+"$QHINT_RUNNER"} "$work/x/$top/qhint.exe" lst | cmp -s - "$work/lst.crlf"; then
+  if "${runner[@]}" "$work/x/$name/qhint.exe" lst | cmp -s - "$work/lst.crlf"; then
     pass
   else
     fail "qhint.exe lst from the zip"
@@ -242,10 +367,7 @@ test_zip() {
 # The DOS package, in the FreeDOS layout: the program as built, and text
 # files that DOS can show, lines ended in CR LF.
 test_dos-zip() {
-  if ! package ZIP 'qhint-*-dos.zip' || [ -z "$package" ]; then
-    fail "cpack -G ZIP"
-    return
-  fi
+  package ZIP qhint-1.0.0-dos.zip || return
   mkdir "$work/x" && (cd "$work/x" && cmake -E tar xf "$package")
   expect "files in the zip" \
     "$(printf '%s\n' APPINFO/QHINT.LSM BIN/QHINT.COM DOC/QHINT/LICENSE.TXT DOC/QHINT/README.TXT)" \

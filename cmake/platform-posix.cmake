@@ -1,0 +1,36 @@
+# qhint on Linux and other POSIX systems: the program, dynamically linked,
+# and with QHINT_STATIC a statically linked one beside it for the release
+# tarball; the man page and the completions; and the packages, each in
+# the layout of its kind (packaging/posix.cmake).
+option(QHINT_STATIC
+  "Also build a statically linked qhint (static/qhint), which the tarball then holds" OFF)
+
+add_executable(qhint ${qhint_platform_sources})
+# Read-only relocations, as Debian links its programs; most of its
+# compilers do so unasked, but not every one (mips64el).
+target_link_options(qhint PRIVATE LINKER:--as-needed LINKER:-z,relro)
+
+if(QHINT_STATIC)
+  # Qhint uses no locale, no user database and no name service, so a
+  # static C library serves it as well as the shared one, on any Linux of
+  # the machine whatever its C library.
+  add_executable(qhint_static ${qhint_platform_sources})
+  target_link_libraries(qhint_static PRIVATE qhint_core)
+  target_compile_options(qhint_static PRIVATE ${qhint_lean_flags})
+  target_link_options(qhint_static PRIVATE -static)
+  set_target_properties(qhint_static PROPERTIES
+    OUTPUT_NAME qhint RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/static)
+endif()
+
+# Prints the topic keys at build time, for the files made from them: the
+# shell completions and the fuzzing seeds. Built for the machine the
+# program is for, it runs under the emulator when that is another one.
+add_executable(qhint_list_topics app/list_topics.cc)
+target_link_libraries(qhint_list_topics PRIVATE qhint_core)
+if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  message(FATAL_ERROR "Cross-building for Linux needs an emulator to run the "
+    "topic list at build time: set CMAKE_CROSSCOMPILING_EMULATOR (the linux "
+    "toolchain does, from QHINT_EMULATOR)")
+endif()
+
+include(packaging/posix.cmake)

@@ -1,0 +1,195 @@
+# The man page, the shell completions and the license; where they are
+# installed; and the packages made of them. Each kind of package has a
+# layout of its own, as its distribution wants it, and each layout is an
+# install component: `cmake --install` makes the plain tree (components
+# program and files), and cpack-project.cmake gives each generator its
+# own (tarball, deb, rpm). Included by cmake/platform-posix.cmake.
+set(src ${PROJECT_SOURCE_DIR}/packaging)
+set(out ${PROJECT_BINARY_DIR}/packaging)
+configure_file(${src}/qhint.1.in ${out}/qhint.1 @ONLY)
+
+# The completions are written from the program's own topic table, printed
+# by qhint_list_topics, under the emulator when it is built for another
+# machine.
+set(completions ${out}/qhint.bash ${out}/_qhint ${out}/qhint.fish)
+list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " runner)
+add_custom_command(OUTPUT ${completions}
+  COMMAND ${CMAKE_COMMAND}
+    -DLIST_TOPICS=$<TARGET_FILE:qhint_list_topics> "-DRUNNER=${runner}"
+    -DSOURCE=${src} -DOUT=${out} -P ${src}/completions.cmake
+  DEPENDS qhint_list_topics ${src}/completions.cmake
+    ${src}/qhint.bash.in ${src}/_qhint.in ${src}/qhint.fish.in
+  COMMENT "Writing the shell completions from the topic table"
+  VERBATIM)
+
+# What Debian wants beside the license: the changelog, and the license as
+# a machine-readable copyright file, in which it is the body of a License
+# paragraph: each line indented by a blank, an empty line as a full stop.
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE license_lines)
+set(QHINT_LICENSE_TEXT "")
+set(in_body FALSE)
+foreach(line IN LISTS license_lines)
+  # The body starts after the title and the copyright line, which the
+  # copyright file says in fields of its own.
+  if(line MATCHES "^Permission is hereby granted")
+    set(in_body TRUE)
+  endif()
+  if(NOT in_body)
+    continue()
+  endif()
+  if(line STREQUAL "")
+    set(line ".")
+  endif()
+  string(APPEND QHINT_LICENSE_TEXT " ${line}\n")
+endforeach()
+string(REGEX REPLACE "\n$" "" QHINT_LICENSE_TEXT "${QHINT_LICENSE_TEXT}")
+configure_file(${src}/copyright.in ${out}/copyright @ONLY)
+configure_file(${src}/changelog.in ${out}/changelog @ONLY)
+configure_file(${src}/rpm-changelog.in ${out}/rpm-changelog @ONLY)
+
+# Debian and rpm want man pages and changelogs gzipped, without a name or
+# a time in the header, so the same text gives the same bytes.
+set(gzipped)
+foreach(file IN ITEMS qhint.1 changelog)
+  set(in ${out}/${file})
+  add_custom_command(OUTPUT ${in}.gz
+    COMMAND sh -c "gzip -9nc \"$1\" >\"$2\"" sh ${in} ${in}.gz
+    DEPENDS ${in}
+    VERBATIM)
+  list(APPEND gzipped ${in}.gz)
+endforeach()
+
+# The program as the packages hold it: without its symbols, and without
+# the compiler's notes, which lintian counts as unneeded. For the .deb,
+# the libc6 version it needs, read from the symbol versions it imports
+# (packaging/libc-depends.cmake): dpkg-shlibdeps cannot read a C library
+# of another machine.
+set(stripped ${out}/qhint)
+add_custom_command(OUTPUT ${stripped} ${out}/deb-depends.txt
+  COMMAND ${CMAKE_STRIP} --remove-section=.comment --remove-section=.note
+          -o ${stripped} $<TARGET_FILE:qhint>
+  COMMAND ${CMAKE_COMMAND} -DPROGRAM=${stripped} -DREADELF=${CMAKE_READELF}
+          -DOUT=${out}/deb-depends.txt -P ${src}/libc-depends.cmake
+  DEPENDS qhint ${src}/libc-depends.cmake
+  COMMENT "Stripping qhint for the packages"
+  VERBATIM)
+set(packaged_files ${completions} ${gzipped} ${stripped})
+set(tarball_program $<TARGET_FILE:qhint>)
+if(QHINT_STATIC)
+  set(tarball_program ${out}/static/qhint)
+  file(MAKE_DIRECTORY ${out}/static)
+  add_custom_command(OUTPUT ${tarball_program}
+    COMMAND ${CMAKE_STRIP} --remove-section=.comment --remove-section=.note
+            -o ${tarball_program} $<TARGET_FILE:qhint_static>
+    DEPENDS qhint_static
+    COMMENT "Stripping the static qhint for the tarball"
+    VERBATIM)
+  list(APPEND packaged_files ${tarball_program})
+endif()
+add_custom_target(packaged_files ALL DEPENDS ${packaged_files})
+
+# qhint_layout(COMPONENT [EXCLUDE_FROM_ALL] PROGRAM FILE MAN FILE
+#              ZSH_DIR DIR DOC_DIR DIR DOCS FILE...)
+# installs the program, the man page, the three completions and the
+# documents as one component.
+function(qhint_layout component)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "EXCLUDE_FROM_ALL"
+    "PROGRAM;MAN;ZSH_DIR;DOC_DIR" "DOCS")
+  set(as COMPONENT ${component})
+  if(arg_EXCLUDE_FROM_ALL)
+    list(APPEND as EXCLUDE_FROM_ALL)
+  endif()
+  install(PROGRAMS ${arg_PROGRAM} DESTINATION ${CMAKE_INSTALL_BINDIR}
+    RENAME qhint ${as})
+  install(FILES ${arg_MAN} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 ${as})
+  install(FILES ${out}/qhint.bash
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+    RENAME qhint ${as})
+  install(FILES ${out}/_qhint DESTINATION ${arg_ZSH_DIR} ${as})
+  install(FILES ${out}/qhint.fish
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d ${as})
+  install(FILES ${arg_DOCS} DESTINATION ${arg_DOC_DIR} ${as})
+endfunction()
+
+set(license ${PROJECT_SOURCE_DIR}/LICENSE)
+# zsh searches share/zsh/site-functions below /usr/local, where
+# `cmake --install` puts it by default, and below /usr on Fedora and
+# openSUSE; Debian's zsh searches share/zsh/vendor-completions instead.
+set(site_functions ${CMAKE_INSTALL_DATADIR}/zsh/site-functions)
+
+# The tree that `cmake --install` makes.
+qhint_layout(files PROGRAM $<TARGET_FILE:qhint> MAN ${out}/qhint.1
+  ZSH_DIR ${site_functions} DOC_DIR ${CMAKE_INSTALL_DOCDIR} DOCS ${license})
+# The release tarball: the same tree, with the static program where there
+# is one, stripped.
+qhint_layout(tarball EXCLUDE_FROM_ALL PROGRAM ${tarball_program}
+  MAN ${out}/qhint.1 ZSH_DIR ${site_functions}
+  DOC_DIR ${CMAKE_INSTALL_DOCDIR} DOCS ${license})
+# Debian's layout: the license as the machine-readable copyright file
+# beside the gzipped changelog, and lintian's overrides.
+qhint_layout(deb EXCLUDE_FROM_ALL PROGRAM ${stripped} MAN ${out}/qhint.1.gz
+  ZSH_DIR ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions
+  DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/qhint
+  DOCS ${out}/copyright ${out}/changelog.gz)
+install(FILES ${src}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+  RENAME qhint COMPONENT deb EXCLUDE_FROM_ALL)
+# Fedora's and openSUSE's: the license where %license puts it.
+qhint_layout(rpm EXCLUDE_FROM_ALL PROGRAM ${stripped} MAN ${out}/qhint.1.gz
+  ZSH_DIR ${site_functions} DOC_DIR ${CMAKE_INSTALL_DATADIR}/licenses/qhint
+  DOCS ${license})
+
+# The names each kind of package gives the machine, from what uname -m
+# prints on it.
+set(machines x86_64 i686 aarch64 armv7l armv5tel riscv64 ppc64le s390x mips64)
+set(debian_names amd64 i386 arm64 armhf armel riscv64 ppc64el s390x mips64el)
+set(rpm_names x86_64 i686 aarch64 armv7hl armv5tel riscv64 ppc64le s390x mips64el)
+list(FIND machines "${CMAKE_SYSTEM_PROCESSOR}" machine)
+if(machine GREATER_EQUAL 0)
+  list(GET debian_names ${machine} CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+  list(GET rpm_names ${machine} CPACK_RPM_PACKAGE_ARCHITECTURE)
+elseif(CMAKE_CROSSCOMPILING)
+  message(FATAL_ERROR "No package names for the machine '${CMAKE_SYSTEM_PROCESSOR}'")
+endif()
+# Otherwise cpack asks dpkg and rpm for the names of this machine.
+
+set(CPACK_GENERATOR DEB RPM TGZ)
+string(TOLOWER ${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR} system)
+set(CPACK_PACKAGE_FILE_NAME qhint-${PROJECT_VERSION}-${system})
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_RPM_COMPONENT_INSTALL ON)
+set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_QHINT_COMPONENT_DEB deb)
+set(CPACK_QHINT_COMPONENT_RPM rpm)
+set(CPACK_QHINT_COMPONENT_TGZ tarball)
+set(CPACK_QHINT_DEB_DEPENDS_FILE ${out}/deb-depends.txt)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+
+set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+set(CPACK_RPM_PACKAGE_LICENSE MIT)
+set(CPACK_RPM_PACKAGE_SUMMARY "Help screens for the Quandrel commands")
+set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_RPM_PACKAGE_URL "${QHINT_HOMEPAGE}")
+set(CPACK_RPM_CHANGELOG_FILE ${out}/rpm-changelog)
+set(CPACK_RPM_USER_FILELIST "%license /usr/share/licenses/qhint/LICENSE")
+# The folders that the system or other packages own: this one owns only
+# its own.
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
+  /usr/share/man /usr/share/man/man1 /usr/share/licenses
+  /usr/share/bash-completion /usr/share/bash-completion/completions
+  /usr/share/zsh /usr/share/zsh/site-functions
+  /usr/share/fish /usr/share/fish/vendor_completions.d)
+# The program is stripped and the man page gzipped already; rpm's own
+# steps would do it with this machine's tools, which cannot read another
+# machine's programs. The build host and time come from SOURCE_DATE_EPOCH,
+# so that the same sources make the same package.
+set(CPACK_RPM_SPEC_INSTALL_POST /bin/true)
+set(CPACK_RPM_SPEC_MORE_DEFINE [=[
+%define packager @QHINT_MAINTAINER@
+%define _build_id_links none
+%define _buildhost reproducible
+%define use_source_date_epoch_as_buildtime 1
+%define clamp_mtime_to_source_date_epoch 1]=])
+string(CONFIGURE "${CPACK_RPM_SPEC_MORE_DEFINE}" CPACK_RPM_SPEC_MORE_DEFINE @ONLY)

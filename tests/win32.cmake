@@ -1,0 +1,47 @@
+# The tests of qhint.exe, under wine: the unit tests, the end-to-end
+# groups that a Windows command line can carry, and the zip.
+set(e2e_groups keys fun unknown full tmux)
+set(e2e_tests)
+foreach(group IN LISTS e2e_groups)
+  list(APPEND e2e_tests e2e.${group})
+endforeach()
+
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  # Nothing runs a Windows program here: every test is there, skipped.
+  foreach(test IN ITEMS unit ${e2e_tests} packaging.zip)
+    qhint_add_test(${test} TOOLS wine)
+  endforeach()
+  return()
+endif()
+
+qhint_add_unit_tests()
+set(e2e_tmux_tools tmux)
+foreach(group IN LISTS e2e_groups)
+  qhint_add_test(e2e.${group} TOOLS ${e2e_${group}_tools}
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_test.sh $<TARGET_FILE:qhint> ${group})
+endforeach()
+qhint_add_test(packaging.zip
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/packaging_test.sh
+          ${PROJECT_BINARY_DIR} none zip)
+
+# Every test shares one wine server and a prefix in the build tree, which
+# keeps the suite quick and the home folder untouched.
+find_program(QHINT_WINESERVER NAMES wineserver64 wineserver PATHS /usr/lib/wine)
+set(wine_environment
+  WINEPREFIX=${PROJECT_BINARY_DIR}/wine-prefix
+  WINEDEBUG=-all
+  # No Mono or Gecko installer at the prefix's creation.
+  WINEDLLOVERRIDES=mscoree,mshtml=)
+foreach(action IN ITEMS start stop)
+  add_test(NAME wine.${action}
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wine_server.sh ${action}
+            ${CMAKE_CROSSCOMPILING_EMULATOR} ${QHINT_WINESERVER})
+  set_tests_properties(wine.${action} PROPERTIES ENVIRONMENT "${wine_environment}")
+endforeach()
+set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP wine)
+set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine)
+set_tests_properties(unit PROPERTIES
+  FIXTURES_REQUIRED wine ENVIRONMENT "${wine_environment}")
+set_tests_properties(${e2e_tests} packaging.zip PROPERTIES
+  FIXTURES_REQUIRED wine
+  ENVIRONMENT "${wine_environment};QHINT_RUNNER=${qhint_runner};QHINT_SYSTEM=windows")
