@@ -151,9 +151,9 @@ test_redirect() {
 test_full() {
   "${qhint[@]}" nebil >/dev/full 2>"$work/err"
   status=$?
-  # Windows words the reason its own way.
+  # Windows words the reason its own way: wine's text for a full device.
   if windows; then
-    check_write_error "/dev/full" "?*"
+    check_write_error "/dev/full" "Disk full"
   else
     check_write_error "/dev/full" "No space left on device"
   fi
