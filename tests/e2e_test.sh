@@ -5,8 +5,9 @@
 #   e2e_test.sh QHINT GROUP
 #
 # GROUP is one of: keys fun unknown full failures echo redirect terminal
-# tmux. For the Windows build, QHINT_RUNNER names the program that runs
-# QHINT (wine) and QHINT_LINE_END=crlf expects CR LF line ends.
+# tmux short_write. For the Windows build, QHINT_RUNNER names the
+# program that runs QHINT (wine) and QHINT_LINE_END=crlf expects CR LF
+# line ends.
 set -u
 
 # The command that runs the program: under the runner, where there is one.
@@ -195,6 +196,29 @@ LIMITS
   status=$?
   check_write_error "closed pipe, SIGPIPE ignored" "Broken pipe"
   exec 5>&-
+}
+
+# A file-size limit one byte short of the whole screen: the last write is
+# cut short, not refused, so qhint must write the rest, and that write
+# meets the limit. SIGXFSZ is ignored, so the write fails.
+test_short_write() {
+  want_file nebil
+  as_written
+  local limit
+  limit=$(($(wc -c <"$work/want") - 1))
+  (trap '' XFSZ; exec prlimit --fsize="$limit" "${qhint[@]}" nebil) \
+    >"$work/out" 2>"$work/err"
+  status=$?
+  # Wine reports a file grown past the limit as a general failure.
+  if windows; then
+    check_write_error "limit $limit" "General failure"
+  else
+    check_write_error "limit $limit" "File too large"
+  fi
+  if ! cmp -s -n "$limit" "$work/want" "$work/out" ||
+    [ "$(wc -c <"$work/out")" -ne "$limit" ]; then
+    fail "limit $limit: the file is not the screen's first $limit bytes"
+  fi
 }
 
 # On a terminal the console is cleared first: cursor home, erase screen.
