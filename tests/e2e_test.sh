@@ -5,9 +5,9 @@
 #   e2e_test.sh QHINT GROUP
 #
 # GROUP is one of: keys fun unknown full failures echo redirect terminal
-# tmux short_write. For the Windows build, QHINT_RUNNER names the
-# program that runs QHINT (wine) and QHINT_LINE_END=crlf expects CR LF
-# line ends.
+# tmux file_at_terminal short_write. For the Windows build, QHINT_RUNNER
+# names the program that runs QHINT (wine) and QHINT_LINE_END=crlf
+# expects CR LF line ends.
 set -u
 
 # The command that runs the program: under the runner, where there is one.
@@ -237,6 +237,18 @@ test_terminal() {
     mv "$work/want.tty" "$work/want"
     check "$topic on a terminal"
   done
+}
+
+# `qhint lst > file` typed at a terminal: standard input and standard
+# error are the terminal, standard output is not. The file gets the lines
+# alone, and the terminal shows nothing, not even a clear.
+test_file_at_terminal() {
+  script -qec "$(printf '%q ' "${qhint[@]}" lst) >$(printf '%q' "$work/out")" \
+    /dev/null </dev/null >"$work/err" 2>&1
+  status=$?
+  want_file lst
+  # What the terminal showed is in $work/err: it must be empty.
+  check "lst > file, at a terminal"
 }
 
 # In a real terminal: a tmux pane of 80 by 25 that earlier output has
