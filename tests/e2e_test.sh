@@ -5,9 +5,10 @@
 #   e2e_test.sh QHINT GROUP
 #
 # GROUP is one of: keys fun unknown full failures echo redirect terminal
-# tmux file_at_terminal short_write. For the Windows build, QHINT_RUNNER
-# names the program that runs QHINT (wine) and QHINT_LINE_END=crlf
-# expects CR LF line ends.
+# tmux file_at_terminal short_write console. For the Windows build,
+# QHINT_RUNNER names the program that runs QHINT (wine),
+# QHINT_LINE_END=crlf expects CR LF line ends, and QHINT_QTEST names the
+# helper that the console group needs (qtest-win32.cc).
 set -u
 
 # The command that runs the program: under the runner, where there is one.
@@ -311,6 +312,83 @@ PANE
     local crlf=no
     check "tmux [$topic]"
   done
+}
+
+# In a Windows console that earlier output has filled, in colours other
+# than the current ones, with the cursor mid-screen: qtest (qtest-win32.cc)
+# paints it, runs qhint in it and reports its cells, cursor and colours.
+# Written to the console, qhint blanks every cell of the buffer in the
+# current colours, writes the screen from the top row and leaves the
+# cursor below it. Written to NUL or a pipe, it leaves the console as it
+# was, the error stream (the console) included.
+test_console() {
+  local socket=$work/tmux.sock
+  cp "${qhint[-1]}" "$work/qhint.exe"
+  cp "${QHINT_QTEST:?names the helper qtest.exe}" "$work/qtest.exe"
+  local cases='console mizo
+nul lst
+pipe lst'
+  local output topic
+  # One pane runs every case: wine gives each qtest a console of its own.
+  { printf 'cd %q\n' "$work"
+    while read -r output topic; do
+      # Not nul.txt: to Windows, that is the NUL device.
+      printf '%q qtest.exe %s report-%s.txt qhint.exe %s\n' "$QHINT_RUNNER" \
+        "$output" "$output" "$topic"
+      printf 'echo $? >status-%s.txt\n' "$output"
+    done <<<"$cases"
+    printf 'tmux -S %q wait-for -S qtest-done\n' "$socket"
+    echo 'exec sleep 60'
+  } >"$work/pane.sh"
+  # On a loaded machine the server now and then fails to start.
+  local try
+  for try in 1 2 3; do
+    tmux -S "$socket" -f /dev/null new-session -d -x 80 -y 25 \
+      "bash $(printf '%q' "$work/pane.sh")" 2>"$work/tmux.err" && break
+    sleep 1
+  done
+  if ! timeout 60 tmux -S "$socket" wait-for qtest-done; then
+    fail "the pane did not finish: $(cat "$work/tmux.err")"
+  fi
+  tmux -S "$socket" capture-pane -p >"$work/pane"
+  tmux -S "$socket" kill-server
+
+  # The buffer as qtest paints it, 80 by 50, and its colours.
+  local painted
+  painted=$(printf 'earlier output %.0s' {1..6})
+  painted=${painted:0:80}
+  while read -r output topic; do
+    if [ "$(cat "$work/status-$output.txt" 2>/dev/null)" != 0 ]; then
+      fail "$output: qtest failed; the pane shows:"
+      cat "$work/pane"
+      continue
+    fi
+    want_file "$topic"
+    local rows
+    rows=$(wc -l <"$work/want")
+    { printf 'status 0\nsize 80 50\n'
+      if [ "$output" = console ]; then
+        echo "cursor 0 $rows"
+        awk '{ printf "%-80s\n", $0 }' "$work/want"
+        yes "$(printf '%80s' '')" | head -n $((50 - rows))
+        yes "$(printf '1E%.0s' {1..80})" | head -n 50
+      else
+        echo "cursor 40 25"
+        yes "$painted" | head -n 50
+        yes "$(printf '4F%.0s' {1..80})" | head -n 50
+        if [ "$output" = pipe ]; then
+          echo "piped:"
+          as_written
+          cat "$work/want"
+        fi
+      fi
+    } >"$work/want-$output.txt"
+    local report=$work/report-$output.txt
+    if cmp -s "$work/want-$output.txt" "$report"; then pass; else
+      fail "qhint $topic to $output: the console (expected, then seen)"
+      diff <(cat -A "$work/want-$output.txt") <(cat -A "$report") | head -20
+    fi
+  done <<<"$cases"
 }
 
 "test_$group"
