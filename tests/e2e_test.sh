@@ -5,9 +5,11 @@
 #   e2e_test.sh QHINT GROUP
 #
 # GROUP is one of: keys fun unknown full failures echo redirect terminal
-# tmux. QHINT_RUNNER is the command line that runs a program of another
-# machine (qemu, or wine), words split at blanks; QHINT_SYSTEM=windows
-# expects what a Windows program does, CR LF line ends among it.
+# tmux file_at_terminal short_write console. QHINT_RUNNER is the command
+# line that runs a program of another machine (qemu, or wine), words split
+# at blanks; QHINT_SYSTEM=windows expects what a Windows program does, CR
+# LF line ends among it; QHINT_QTEST names the helper that the console
+# group needs (qtest-win32.cc).
 set -u
 
 # The command that runs the program: under the runner, where there is one.
@@ -153,9 +155,9 @@ test_redirect() {
 test_full() {
   "${qhint[@]}" nebil >/dev/full 2>"$work/err"
   status=$?
-  # Windows words the reason its own way.
+  # Windows words the reason its own way: wine's text for a full device.
   if windows; then
-    check_write_error "/dev/full" "?*"
+    check_write_error "/dev/full" "Disk full"
   else
     check_write_error "/dev/full" "No space left on device"
   fi
@@ -199,6 +201,29 @@ LIMITS
   exec 5>&-
 }
 
+# A file-size limit one byte short of the whole screen: the last write is
+# cut short, not refused, so qhint must write the rest, and that write
+# meets the limit. SIGXFSZ is ignored, so the write fails.
+test_short_write() {
+  want_file nebil
+  as_written
+  local limit
+  limit=$(($(wc -c <"$work/want") - 1))
+  (trap '' XFSZ; exec prlimit --fsize="$limit" "${qhint[@]}" nebil) \
+    >"$work/out" 2>"$work/err"
+  status=$?
+  # Wine reports a file grown past the limit as a general failure.
+  if windows; then
+    check_write_error "limit $limit" "General failure"
+  else
+    check_write_error "limit $limit" "File too large"
+  fi
+  if ! cmp -s -n "$limit" "$work/want" "$work/out" ||
+    [ "$(wc -c <"$work/out")" -ne "$limit" ]; then
+    fail "limit $limit: the file is not the screen's first $limit bytes"
+  fi
+}
+
 # On a terminal the console is cleared first: cursor home, erase screen.
 # script(1) gives qhint a pseudo-terminal, whose driver shows each line
 # feed as CR LF.
@@ -215,6 +240,18 @@ test_terminal() {
     mv "$work/want.tty" "$work/want"
     check "$topic on a terminal"
   done
+}
+
+# `qhint lst > file` typed at a terminal: standard input and standard
+# error are the terminal, standard output is not. The file gets the lines
+# alone, and the terminal shows nothing, not even a clear.
+test_file_at_terminal() {
+  script -qec "$(printf '%q ' "${qhint[@]}" lst) >$(printf '%q' "$work/out")" \
+    /dev/null </dev/null >"$work/err" 2>&1
+  status=$?
+  want_file lst
+  # What the terminal showed is in $work/err: it must be empty.
+  check "lst > file, at a terminal"
 }
 
 # In a real terminal: a tmux pane of 80 by 25 that earlier output has
@@ -277,6 +314,83 @@ PANE
     local crlf=no
     check "tmux [$topic]"
   done
+}
+
+# In a Windows console that earlier output has filled, in colours other
+# than the current ones, with the cursor mid-screen: qtest (qtest-win32.cc)
+# paints it, runs qhint in it and reports its cells, cursor and colours.
+# Written to the console, qhint blanks every cell of the buffer in the
+# current colours, writes the screen from the top row and leaves the
+# cursor below it. Written to NUL or a pipe, it leaves the console as it
+# was, the error stream (the console) included.
+test_console() {
+  local socket=$work/tmux.sock
+  cp "${qhint[-1]}" "$work/qhint.exe"
+  cp "${QHINT_QTEST:?names the helper qtest.exe}" "$work/qtest.exe"
+  local cases='console mizo
+nul lst
+pipe lst'
+  local output topic
+  # One pane runs every case: wine gives each qtest a console of its own.
+  { printf 'cd %q\n' "$work"
+    while read -r output topic; do
+      # Not nul.txt: to Windows, that is the NUL device.
+      printf '%s qtest.exe %s report-%s.txt qhint.exe %s\n' \
+        "$(printf '%q ' "${runner[@]}")" "$output" "$output" "$topic"
+      printf 'echo $? >status-%s.txt\n' "$output"
+    done <<<"$cases"
+    printf 'tmux -S %q wait-for -S qtest-done\n' "$socket"
+    echo 'exec sleep 60'
+  } >"$work/pane.sh"
+  # On a loaded machine the server now and then fails to start.
+  local try
+  for try in 1 2 3; do
+    tmux -S "$socket" -f /dev/null new-session -d -x 80 -y 25 \
+      "bash $(printf '%q' "$work/pane.sh")" 2>"$work/tmux.err" && break
+    sleep 1
+  done
+  if ! timeout 60 tmux -S "$socket" wait-for qtest-done; then
+    fail "the pane did not finish: $(cat "$work/tmux.err")"
+  fi
+  tmux -S "$socket" capture-pane -p >"$work/pane"
+  tmux -S "$socket" kill-server
+
+  # The buffer as qtest paints it, 80 by 50, and its colours.
+  local painted
+  painted=$(printf 'earlier output %.0s' {1..6})
+  painted=${painted:0:80}
+  while read -r output topic; do
+    if [ "$(cat "$work/status-$output.txt" 2>/dev/null)" != 0 ]; then
+      fail "$output: qtest failed; the pane shows:"
+      cat "$work/pane"
+      continue
+    fi
+    want_file "$topic"
+    local rows
+    rows=$(wc -l <"$work/want")
+    { printf 'status 0\nsize 80 50\n'
+      if [ "$output" = console ]; then
+        echo "cursor 0 $rows"
+        awk '{ printf "%-80s\n", $0 }' "$work/want"
+        yes "$(printf '%80s' '')" | head -n $((50 - rows))
+        yes "$(printf '1E%.0s' {1..80})" | head -n 50
+      else
+        echo "cursor 40 25"
+        yes "$painted" | head -n 50
+        yes "$(printf '4F%.0s' {1..80})" | head -n 50
+        if [ "$output" = pipe ]; then
+          echo "piped:"
+          as_written
+          cat "$work/want"
+        fi
+      fi
+    } >"$work/want-$output.txt"
+    local report=$work/report-$output.txt
+    if cmp -s "$work/want-$output.txt" "$report"; then pass; else
+      fail "qhint $topic to $output: the console (expected, then seen)"
+      diff <(cat -A "$work/want-$output.txt") <(cat -A "$report") | head -20
+    fi
+  done <<<"$cases"
 }
 
 "test_$group"

@@ -9,10 +9,13 @@ if(qhint_runner)
 endif()
 
 # The built program, run as a process.
-set(e2e_groups keys fun unknown full failures echo redirect terminal tmux)
+set(e2e_groups keys fun unknown full failures echo redirect terminal tmux
+  file_at_terminal short_write)
 set(e2e_tmux_tools tmux)
 set(e2e_terminal_tools script)
 set(e2e_failures_tools prlimit)
+set(e2e_file_at_terminal_tools script)
+set(e2e_short_write_tools prlimit)
 foreach(group IN LISTS e2e_groups)
   qhint_add_test(e2e.${group} TOOLS ${e2e_${group}_tools}
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_test.sh $<TARGET_FILE:qhint> ${group})

@@ -1,6 +1,6 @@
 # The tests of qhint.exe, under wine: the unit tests, the end-to-end
 # groups that a Windows command line can carry, and the zip.
-set(e2e_groups keys fun unknown full tmux)
+set(e2e_groups keys fun unknown full tmux short_write console)
 set(e2e_tests)
 foreach(group IN LISTS e2e_groups)
   list(APPEND e2e_tests e2e.${group})
@@ -15,7 +15,12 @@ if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
 endif()
 
 qhint_add_unit_tests()
+# The helper that paints a console, runs qhint in it and reads the cells
+# back (e2e.console).
+add_executable(qtest qtest-win32.cc)
 set(e2e_tmux_tools tmux)
+set(e2e_short_write_tools prlimit)
+set(e2e_console_tools tmux)
 foreach(group IN LISTS e2e_groups)
   qhint_add_test(e2e.${group} TOOLS ${e2e_${group}_tools}
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_test.sh $<TARGET_FILE:qhint> ${group})
@@ -45,3 +50,5 @@ set_tests_properties(unit PROPERTIES
 set_tests_properties(${e2e_tests} packaging.zip PROPERTIES
   FIXTURES_REQUIRED wine
   ENVIRONMENT "${wine_environment};QHINT_RUNNER=${qhint_runner};QHINT_SYSTEM=windows")
+set_property(TEST e2e.console APPEND PROPERTY
+  ENVIRONMENT QHINT_QTEST=$<TARGET_FILE:qtest>)
