@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# What it costs to start qhint, against /bin/true measured in the same run:
-# instructions executed (callgrind: repeatable on a busy machine), heap
-# allocations (memcheck), peak resident memory (GNU time) and wall time
+# What it costs to start qhint, against /bin/true measured in the same run
+# and against an empty program, the floor: instructions executed
+# (callgrind: repeatable on a busy machine), heap allocations (memcheck),
+# peak resident memory (GNU time, interleaved runs) and wall time
 # (hyperfine), for the default dynamically linked build and the static
 # one. Every run gets the same minimal environment, since the dynamic
 # loader's work grows with it. /bin/true runs without arguments: given
@@ -14,20 +15,27 @@ cd "$(dirname "$0")/.."
 
 bash tests/install-tools.sh bench dos >/dev/null
 
-# Build folders of its own, so that the benchmark leaves the others as
-# they are.
-for kind in dynamic static; do
-  static_option=OFF
-  [ "$kind" = static ] && static_option=ON
-  cmake -S . -B "build/bench-$kind" -DCMAKE_BUILD_TYPE=Release \
-    -DBUILD_TESTING=OFF -DQHINT_STATIC="$static_option" >/dev/null
-  cmake --build "build/bench-$kind" --target qhint >/dev/null
-done
-dynamic=build/bench-dynamic/qhint
-static=build/bench-static/qhint
+# A build folder of its own, so that the benchmark leaves the others as
+# they are: the dynamically linked program and, beside it, the static one.
+cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+  -DQHINT_STATIC=ON >/dev/null
+cmake --build build/bench --target qhint qhint_static >/dev/null
+dynamic=build/bench/qhint
+static=build/bench/static/qhint
 cmake -S . -B build/bench-dos --toolchain cmake/dos-i386.cmake \
   -DCMAKE_BUILD_TYPE=MinSizeRel -DBUILD_TESTING=OFF >/dev/null
 cmake --build build/bench-dos --target qhint >/dev/null
+
+# The floor: a program that does nothing, built by the same compiler with
+# the same flags and linked the same two ways. What qhint costs above it
+# is qhint's own; what it costs below /bin/true is the loader's and the C
+# library's, which depend on the machine.
+echo 'int main() { return 0; }' >build/bench/empty.cc
+flags=(-O2 -fno-rtti -fno-exceptions -Wl,--as-needed -Wl,-z,relro)
+c++ "${flags[@]}" -o build/bench/empty build/bench/empty.cc
+c++ "${flags[@]}" -static -o build/bench/empty-static build/bench/empty.cc
+empty=build/bench/empty
+empty_static=build/bench/empty-static
 
 long=$(printf 'x%.0s' $(seq 120))
 topics=("" nebil whale Mizo "$long")
@@ -47,14 +55,25 @@ allocations() {
     awk '/total heap usage:/ { gsub(",", "", $5); print $5 }'
 }
 
-# peak_kb PROGRAM [TOPIC]: the median of 11 runs, in KiB. Address-space
-# randomisation is off for it: with it on, where the C library lands decides
-# how many of its pages the kernel maps ahead, and the figure wanders by
-# some 100 KiB from run to run.
-peak_kb() {
-  for _ in $(seq 11); do
-    clean setarch -R /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null
-  done | sort -n | sed -n 6p
+# Peak resident memory, in KiB, of every program of the table, from 51
+# rounds in which each runs once in turn, so that whatever the machine is
+# doing weighs on them all alike; the median of each. Address-space
+# randomisation is off: with it on, where the C library lands decides how
+# many of its pages the kernel maps ahead, and the figure wanders by some
+# 100 KiB from run to run.
+declare -A peak
+measure_peaks() {
+  local -a runs=("$@") samples
+  local round i
+  for ((round = 0; round < 51; round++)); do
+    for ((i = 0; i < ${#runs[@]}; i++)); do
+      # shellcheck disable=SC2086 # each run is a program and its topic
+      samples[i]+="$(clean setarch -R /usr/bin/time -f '%M' ${runs[i]} 2>&1 >/dev/null) "
+    done
+  done
+  for ((i = 0; i < ${#runs[@]}; i++)); do
+    peak[${runs[i]}]=$(tr ' ' '\n' <<<"${samples[i]}" | sed '/^$/d' | sort -n | sed -n 26p)
+  done
 }
 
 # wall_ratio PROGRAM [TOPIC]: mean wall time over /bin/true's, one hyperfine call
@@ -71,44 +90,57 @@ wall_ratio() {
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 
+# The rows of the table: build, topic, and the command (a program and
+# its topic, which holds no blank).
+rows=("- /bin/true /bin/true" "dynamic (empty) $empty" "static (empty) $empty_static")
+for build in dynamic static; do
+  for topic in "${topics[@]}"; do
+    rows+=("$build $(label "$topic" | tr ' ' '_') ${!build} $topic")
+  done
+done
+runs=()
+for row in "${rows[@]}"; do
+  read -r _ _ command <<<"$row"
+  runs+=("$command")
+done
+measure_peaks "${runs[@]}"
+
 true_instructions=$(instructions /bin/true)
-true_allocations=$(allocations /bin/true)
-true_peak=$(peak_kb /bin/true)
+true_peak=${peak[/bin/true]}
 
 echo "qhint start-up, $(date -u +%Y-%m-%d), $(uname -m), $(nproc) cores," \
   "$(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1)"
 echo
 printf '%-8s %-10s %12s %7s %7s %9s %6s\n' build topic instructions ratio allocs "peak KiB" wall
-printf '%-8s %-10s %12s %7s %7s %9s %6s\n' - /bin/true "$true_instructions" 1.000 \
-  "$true_allocations" "$true_peak" 1.00
 
 failed=0
-for build in dynamic static; do
-  binary=${!build}
+for row in "${rows[@]}"; do
+  read -r build topic command <<<"$row"
+  # shellcheck disable=SC2086 # a program and its topic
+  set -- $command
+  count=$(instructions "$@")
+  allocs=$(allocations "$@")
+  r=$(ratio "$count" "$true_instructions")
+  wall=1.00
+  [ "$1" = /bin/true ] || wall=$(wall_ratio "$@")
+  printf '%-8s %-10s %12s %7s %7s %9s %6s\n' "$build" "${topic//_/ }" \
+    "$count" "$r" "$allocs" "${peak[$command]}" "$wall"
+  # The goals are qhint's; the others are the yardsticks.
+  [[ $1 == */qhint ]] || continue
   goal=1.05
   [ "$build" = static ] && goal=0.40
-  for topic in "${topics[@]}"; do
-    args=("$binary")
-    [ -n "$topic" ] && args+=("$topic")
-    count=$(instructions "${args[@]}")
-    allocs=$(allocations "${args[@]}")
-    peak=$(peak_kb "${args[@]}")
-    r=$(ratio "$count" "$true_instructions")
-    printf '%-8s %-10s %12s %7s %7s %9s %6s\n' "$build" "$(label "$topic")" \
-      "$count" "$r" "$allocs" "$peak" "$(wall_ratio "${args[@]}")"
-    if awk -v r="$r" -v g="$goal" 'BEGIN { exit !(r > g) }'; then
-      echo "  misses the goal: more than $goal times /bin/true's instructions"
-      failed=1
-    fi
-    if [ "$allocs" != 0 ]; then
-      echo "  misses the goal: heap allocations"
-      failed=1
-    fi
-    if [ "$peak" -gt "$true_peak" ]; then
-      echo "  misses the goal: more peak memory than /bin/true"
-      failed=1
-    fi
-  done
+  if awk -v r="$r" -v g="$goal" 'BEGIN { exit !(r > g) }'; then
+    echo "  misses the goal: more than $goal times /bin/true's instructions"
+    failed=1
+  fi
+  if [ "$allocs" != 0 ]; then
+    echo "  misses the goal: heap allocations"
+    failed=1
+  fi
+  if [ "${peak[$command]}" -gt "$true_peak" ]; then
+    echo "  misses the goal: more peak memory than /bin/true"
+    failed=1
+  fi
 done
 
 com_size=$(stat -c %s build/bench-dos/qhint.com)
