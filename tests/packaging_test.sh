@@ -20,6 +20,9 @@ group=$3
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/test_lib.sh"
 read -r -a runner <<<"${QHINT_RUNNER:-}"
+# Made by one whose umask lets the group write, the install tree and the
+# packages must still have the modes a package wants (check_modes).
+umask 002
 
 # What each machine is called: by Debian, by rpm, and by uname -m there,
 # which names the tarball.
@@ -62,6 +65,23 @@ tree_files=(
   share/zsh/site-functions/_qhint
 )
 
+# check_modes WHAT < LISTING: every line of the listing is a mode and a
+# name, as ls -l shows them (not piped in: the count of checks would stay
+# in the pipe's subshell); each folder must be 0755, the program 0755, and every
+# other file 0644.
+check_modes() {
+  local bad
+  bad=$(awk '{ want = "-rw-r--r--"
+      if ($1 ~ /^d/) want = "drwxr-xr-x"
+      else if ($NF ~ /(^|\/)(bin\/qhint|qhint\.exe)$/) want = "-rwxr-xr-x"
+      if ($1 != want) print $1, $NF }')
+  expect "modes in $1, made under umask 002" "" "$bad"
+}
+
+# archive_modes ARCHIVE: the mode and name of every entry of a tarball or
+# a zip.
+archive_modes() { cmake -E tar tvf "$1" | awk '{ print $1, $NF }'; }
+
 # list_files DIR: every file below DIR, relative to it, sorted.
 list_files() { (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort); }
 
@@ -98,7 +118,7 @@ test_tree() {
   cmake --install "$build" --prefix "$work/prefix" >/dev/null
   expect "files installed with --prefix" "$(printf '%s\n' "${tree_files[@]}")" \
     "$(list_files "$work/prefix")"
-  [ -x "$work/prefix/bin/qhint" ] && pass || fail "bin/qhint is not executable"
+  check_modes "the installed tree" < <(find "$work/prefix" -mindepth 1 -printf '%M %P\n')
   check_runs "$work/prefix/bin/qhint"
   check_no_fun_words "$work/prefix"
 
@@ -245,6 +265,25 @@ test_deb() {
     usr/share/doc/qhint/changelog.gz usr/share/lintian/overrides/qhint)
   expect "files in the .deb" "$(printf '%s\n' "${want[@]}" | LC_ALL=C sort)" \
     "$(dpkg-deb -c "$package" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' | LC_ALL=C sort)"
+  check_modes "the .deb" < <(dpkg-deb -c "$package" | awk '{ print $1, $6 }')
+  # The copyright file as Debian's tools read it: its paragraphs, and the
+  # license whole in the last (a line of blanks alone would end it early).
+  expect "the copyright file, as Dpkg::Control reads it" \
+    "Format Upstream-Name Upstream-Contact Source|Files Copyright License|License" \
+    "$(perl -MDpkg::Control -e '
+      my @paragraphs;
+      open(my $file, "<", $ARGV[0]) or die;
+      while (1) {
+        my $p = Dpkg::Control->new(type => CTRL_COPYRIGHT_HEADER);
+        last unless $p->parse($file, $ARGV[0]);
+        push @paragraphs, join(" ", keys %$p);
+        $license = $p->{License};
+      }
+      print join("|", @paragraphs), "\n";
+      print STDERR $license;' "$build/packaging/copyright" 2>"$work/license")"
+  expect "the license in the copyright file" \
+    "$(sed -n '/^Permission is hereby granted/,$p' "$here/../LICENSE")" \
+    "$(sed '1d; s/^ //' "$work/license")"
 
   # Install it into a root of its own, run it, remove it.
   local root=$work/root
@@ -294,6 +333,7 @@ test_rpm() {
   want=("${want[@]/%doc\/qhint\/LICENSE/licenses/qhint/LICENSE}" /usr/share/licenses/qhint)
   expect "files and folders in the .rpm" "$(printf '%s\n' "${want[@]}" | LC_ALL=C sort)" \
     "$(rpm -qlp "$package" | LC_ALL=C sort)"
+  check_modes "the .rpm" < <(rpm -qlvp "$package" | awk '{ print $1, $NF }')
   expect "the license, marked so" "/usr/share/licenses/qhint/LICENSE" \
     "$(rpm -qp --qf '[%{FILEFLAGS:fflags}|%{FILENAMES}\n]' "$package" | sed -n 's/^l|//p')"
 
@@ -328,6 +368,7 @@ test_tgz() {
   expect "the tarball's top folder" "$name" "$(ls "$work/x")"
   local root=$work/x/$name
   expect "files in the tarball" "$(printf '%s\n' "${tree_files[@]}")" "$(list_files "$root")"
+  check_modes "the tarball" < <(archive_modes "$package")
   same_files "$root" share/man/man1/qhint.1 share/doc/qhint/LICENSE share/zsh/site-functions
   # Built with QHINT_STATIC, the program is static: no loader, no library,
   # and it runs without the machine's C library beside the emulator.
@@ -356,6 +397,7 @@ test_zip() {
   expect "the zip's top folder" "$name" "$(ls "$work/x")"
   expect "files in the zip" "$(printf 'LICENSE.txt\nREADME.md\nqhint.exe')" \
     "$(list_files "$work/x/$name")"
+  check_modes "the zip" < <(archive_modes "$package")
   sed 's/$/\r/' "$here/expected/lst.txt" >"$work/lst.crlf"
   if "${runner[@]}" "$work/x/$name/qhint.exe" lst | cmp -s - "$work/lst.crlf"; then
     pass
@@ -374,6 +416,7 @@ test_dos-zip() {
     "$(list_files "$work/x")"
   cmp -s "$build/qhint.com" "$work/x/BIN/QHINT.COM" && pass ||
     fail "BIN/QHINT.COM is not the qhint.com built"
+  check_modes "the zip" < <(archive_modes "$package")
   local text
   for text in APPINFO/QHINT.LSM DOC/QHINT/LICENSE.TXT DOC/QHINT/README.TXT; do
     # Every line ends in CR LF, and no byte is outside printable ASCII.
@@ -390,6 +433,12 @@ test_dos-zip() {
   for field in Title Version Entered-date Description Keywords Platforms Copying-policy; do
     tr -d '\r' <"$lsm" | grep -q "^$field: *[^ ]" && pass || fail "QHINT.LSM has no $field"
   done
+  # A day of the calendar, written YYYY-MM-DD: date reads it back the same.
+  local entered
+  entered=$(tr -d '\r' <"$lsm" | sed -n 's/^Entered-date: *//p')
+  [[ $entered =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}$ ]] &&
+    [ "$(date -u -d "$entered" +%F 2>/dev/null)" = "$entered" ] && pass ||
+    fail "Entered-date is not a date as YYYY-MM-DD: $entered"
   tr -d '\r' <"$work/x/DOC/QHINT/README.TXT" | head -1 | grep -qx '## Usage' && pass ||
     fail "README.TXT does not start with the Usage part"
 }

@@ -52,3 +52,7 @@ foreach(group IN ITEMS tree man bash zsh fish deb lintian rpm rpmlint tgz)
   set_tests_properties(packaging.${group} PROPERTIES
     ENVIRONMENT "${environment};QHINT_TRIPLET=${triplet}")
 endforeach()
+# cpack first brings the build up to date, and two at once in one build
+# folder trip over each other.
+set_tests_properties(packaging.deb packaging.lintian packaging.rpm
+  packaging.rpmlint packaging.tgz PROPERTIES RESOURCE_LOCK cpack)
