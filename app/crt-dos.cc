@@ -3,6 +3,29 @@
 
 #include <cstddef>
 
+// The start-up code, which DOS runs from the first byte of the .COM (the
+// linker script puts .text.start there). gcc's 16-bit code addresses the
+// stack through ESP, whose top half DOS leaves undefined. The string
+// instructions that gcc emits assume the direction flag clear, which DOS
+// does not promise. Nothing in the file holds the bss, and DOS does not
+// clear the memory after it. Then main's status goes back to DOS.
+asm(R"(
+  .section .text.start, "ax"
+  .globl _start
+_start:
+  movzwl %sp, %esp
+  cld
+  movw $__bss_start, %di
+  movw $__bss_end, %cx
+  subw %di, %cx
+  xorb %al, %al
+  rep stosb
+  calll main
+  movb $0x4c, %ah
+  int $0x21
+  .text
+)");
+
 // GCC expects even a freestanding program to supply memcpy, memmove, memset
 // and memcmp, and may call them at any optimisation level for a plain loop
 // or a copy of an object. strlen is called by the C++ library's

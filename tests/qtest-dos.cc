@@ -11,7 +11,7 @@
 //                     every write fails, and its error stream FAILERR.TXT;
 //                     writes its exit status to FAILSTAT.TXT
 //
-// Built like qhint.com, with the same linker script.
+// Built like qhint.com, with the same linker script and start-up code.
 
 #include <cstddef>
 #include <string_view>
@@ -19,14 +19,6 @@
 extern "C" const unsigned char dos_psp[256];
 
 asm(R"(
-  .section .text.start, "ax"
-  .globl _start
-_start:
-  movzwl %sp, %esp
-  calll main
-  movb $0x4c, %ah
-  int $0x21
-
   # DosExec(name, block): INT 21h AX=4B00h, which may destroy every
   # register but CS:IP, so the stack is put back from CS. Returns 0, or
   # DOS's error code.
