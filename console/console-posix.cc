@@ -3,6 +3,7 @@
 
 #include "console/console.h"
 #include "console/skip_written.h"
+#include "console/write_error.h"
 
 #include <errno.h>
 #include <string.h>
@@ -10,6 +11,13 @@
 #include <unistd.h>
 
 namespace {
+
+void WriteToErrorStream(std::string_view message) {
+  ssize_t ignored = write(STDERR_FILENO, message.data(), message.size());
+  (void)ignored;
+}
+
+constexpr ErrorStream kErrorStream = {"\n", WriteToErrorStream};
 
 class PosixConsole final : public Console {
  public:
@@ -33,14 +41,7 @@ class PosixConsole final : public Console {
   }
 
   void ReportWriteError() override {
-    // One call, so the message reaches the error stream whole. If that
-    // fails too there is no one left to tell.
-    char* reason = strerror(error_);
-    iovec message[] = {Part("qhint: write error: "),
-                       Part(std::string_view(reason, strlen(reason))),
-                       Part("\n")};
-    ssize_t ignored = writev(STDERR_FILENO, message, 3);
-    (void)ignored;
+    WriteErrorMessage(kErrorStream, strerror(error_));
   }
 
  private:
