@@ -16,6 +16,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "console/decimal.h"
+
 extern "C" const unsigned char dos_psp[256];
 
 asm(R"(
@@ -132,18 +134,6 @@ void Paint() {
                : "b"(0), "d"(12 << 8 | 40));
 }
 
-// Writes n as decimal digits into out; returns how many.
-std::size_t Decimal(unsigned n, char* out) {
-  char digits[5];
-  std::size_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0);
-  for (std::size_t i = 0; i < count; ++i) out[i] = digits[count - 1 - i];
-  return count;
-}
-
 void Save(const char* name) {
   long file = Create(name);
   if (file < 0) return;
@@ -163,14 +153,11 @@ void Save(const char* name) {
                : "+a"(ax), "=d"(dx)
                : "b"(0)
                : "cx");
-  char line[24] = "cursor ";
-  std::size_t size = 7;
-  size += Decimal(dx >> 8, line + size);
-  line[size++] = ' ';
-  size += Decimal(dx & 0xff, line + size);
-  line[size++] = '\r';
-  line[size++] = '\n';
-  Write(file, std::string_view(line, size));
+  Write(file, "cursor ");
+  Write(file, Decimal(dx >> 8).digits());
+  Write(file, " ");
+  Write(file, Decimal(dx & 0xff).digits());
+  Write(file, "\r\n");
 
   constexpr char kHex[] = "0123456789ABCDEF";
   for (unsigned short y = 0; y < kRows; ++y) {
@@ -223,32 +210,19 @@ void Fail(std::string_view tail) {
   Close(saved_out);
   Close(saved_err);
 
-  char line[24];
-  std::size_t size = 0;
+  long file = Create("FAILSTAT.TXT");
   if (error != 0) {
-    for (char c : std::string_view("exec failed ")) line[size++] = c;
-    size += Decimal(error, line + size);
+    Write(file, "exec failed ");
+    Write(file, Decimal(error).digits());
   } else {
     // INT 21h AH=4Dh: the child's exit status in AL.
     unsigned short status = 0x4d00;
     asm volatile("int $0x21" : "+a"(status) : : "cc");
-    for (char c : std::string_view("status ")) line[size++] = c;
-    size += Decimal(status & 0xff, line + size);
+    Write(file, "status ");
+    Write(file, Decimal(status & 0xff).digits());
   }
-  line[size++] = '\r';
-  line[size++] = '\n';
-  long file = Create("FAILSTAT.TXT");
-  Write(file, std::string_view(line, size));
+  Write(file, "\r\n");
   Close(file);
-}
-
-// Not ==, which would call memcmp: there is no C library here.
-bool Same(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -265,9 +239,9 @@ int main() {
   if (end < length) ++end;
   std::string_view rest(tail + end, length - end);
 
-  if (Same(mode, "PAINT")) {
+  if (mode == "PAINT") {
     Paint();
-  } else if (Same(mode, "SAVE")) {
+  } else if (mode == "SAVE") {
     char name[16];
     std::size_t size = 0;
     while (size < rest.size() && size < 15 && rest[size] > ' ') {
@@ -276,7 +250,7 @@ int main() {
     }
     name[size] = '\0';
     Save(name);
-  } else if (Same(mode, "FAIL")) {
+  } else if (mode == "FAIL") {
     Fail(rest);
   } else {
     return 2;
