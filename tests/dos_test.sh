@@ -5,7 +5,7 @@
 #
 #   dos_test.sh QHINT_COM QTEST_COM GROUP
 #
-# GROUP is one of: keys fun tails screen failure. QTEST_COM is the test
+# GROUP is one of: keys fun tails screen failure runtime. QTEST_COM is the test
 # helper that can see the screen and make writes fail (qtest-dos.cc).
 set -u
 
@@ -217,6 +217,17 @@ test_failure() {
     fail "error stream: $got"
   [ -f "$drive/FAILOUT.TXT" ] && [ ! -s "$drive/FAILOUT.TXT" ] && pass ||
     fail "standard output is not empty"
+}
+
+# The DOS run-time that every .COM links, seen from inside one: its
+# start-up clears the bss even where the memory held other bytes, and its C
+# library functions do what the C library's do.
+test_runtime() {
+  printf 'qtest DIRTY\r\nqtest RUNTIME RUNTIME.TXT\r\n' >>"$batch"
+  run_dosbox
+  local got
+  got=$(tr -d '\r' <"$drive/RUNTIME.TXT" 2>&1)
+  [ "$got" = end ] && pass || fail "the run-time: $(printf '%s\n' "$got" | paste -sd,)"
 }
 
 "test_$group"

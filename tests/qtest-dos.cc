@@ -10,15 +10,25 @@
 //                     standard output a file opened read-only, so that
 //                     every write fails, and its error stream FAILERR.TXT;
 //                     writes its exit status to FAILSTAT.TXT
+//   QTEST DIRTY       fills the memory after its own file, up to the stack,
+//                     with bytes other than zero, for the next program
+//   QTEST RUNTIME FILE  checks the DOS run-time (app/crt-dos.cc) from
+//                     inside a .COM: that the start-up cleared the bss,
+//                     which after QTEST DIRTY held other bytes, and the C
+//                     library functions; writes to FILE the name of each
+//                     check that failed, then "end"
 //
 // Built like qhint.com, with the same linker script and start-up code.
 
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 #include "console/decimal.h"
 
 extern "C" const unsigned char dos_psp[256];
+// The bss, from the linker script.
+extern "C" unsigned char __bss_start[], __bss_end[];
 
 asm(R"(
   # DosExec(name, block): INT 21h AX=4B00h, which may destroy every
@@ -225,6 +235,57 @@ void Fail(std::string_view tail) {
   Close(file);
 }
 
+// Below the stack, which DOS starts at the top of the segment; the linker
+// script keeps every program below it.
+constexpr std::size_t kStackBottom = 0xE000;
+
+void Dirty() {
+  for (std::size_t at = reinterpret_cast<std::size_t>(__bss_start);
+       at < kStackBottom; ++at) {
+    *reinterpret_cast<volatile unsigned char*>(at) = 0xa5;
+  }
+}
+
+void CheckRuntime(const char* name) {
+  long file = Create(name);
+  auto check = [file](bool ok, std::string_view what) {
+    if (!ok) {
+      Write(file, what);
+      Write(file, "\r\n");
+    }
+  };
+
+  // First, before anything is written to the bss.
+  const unsigned char* start = __bss_start;
+  const unsigned char* end = __bss_end;
+  bool cleared = true;
+  for (const unsigned char* at = start; at != end; ++at) {
+    if (*at != 0) cleared = false;
+  }
+  check(start != end, "no bss to check");
+  check(cleared, "bss not cleared");
+
+  char text[] = "abcdefgh";
+  std::memcpy(text, "1234", 4);
+  check(std::string_view(text) == "1234efgh", "memcpy");
+  std::memset(text + 1, 'x', 3);
+  check(std::string_view(text) == "1xxxefgh", "memset");
+  char up[] = "abcdefgh";
+  std::memmove(up + 2, up, 5);
+  check(std::string_view(up) == "ababcdeh", "memmove to a higher address");
+  char down[] = "abcdefgh";
+  std::memmove(down, down + 2, 5);
+  check(std::string_view(down) == "cdefgfgh", "memmove to a lower address");
+  check(std::memcmp("abc", "abc", 3) == 0 && std::memcmp("abx", "aby", 0) == 0,
+        "memcmp of equal bytes");
+  check(std::memcmp("abc", "abd", 3) < 0 && std::memcmp("abd", "abc", 3) > 0,
+        "memcmp of unequal bytes");
+  check(std::memcmp("\x80", "\x01", 1) > 0, "memcmp of bytes above 127");
+  check(std::strlen("") == 0 && std::strlen("mizo") == 4, "strlen");
+  Write(file, "end\r\n");
+  Close(file);
+}
+
 }  // namespace
 
 int main() {
@@ -241,7 +302,12 @@ int main() {
 
   if (mode == "PAINT") {
     Paint();
-  } else if (mode == "SAVE") {
+  } else if (mode == "FAIL") {
+    Fail(rest);
+  } else if (mode == "DIRTY") {
+    Dirty();
+  } else if (mode == "SAVE" || mode == "RUNTIME") {
+    // A file name, as DOS takes it: NUL-ended.
     char name[16];
     std::size_t size = 0;
     while (size < rest.size() && size < 15 && rest[size] > ' ') {
@@ -249,9 +315,11 @@ int main() {
       ++size;
     }
     name[size] = '\0';
-    Save(name);
-  } else if (mode == "FAIL") {
-    Fail(rest);
+    if (mode == "SAVE") {
+      Save(name);
+    } else {
+      CheckRuntime(name);
+    }
   } else {
     return 2;
   }
