@@ -4,17 +4,29 @@
 # and all.
 #
 #   dos_test.sh QHINT_COM QTEST_COM GROUP
+#   dos_test.sh --groups dos
 #
-# GROUP is one of: keys fun tails screen failure runtime. QTEST_COM is the test
-# helper that can see the screen and make writes fail (qtest-dos.cc).
+# GROUP is one of the groups below; --groups lists them (tests/test_lib.sh).
+# QTEST_COM is the test helper that can see the screen and make writes fail
+# (qtest-dos.cc).
 set -u
+
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/test_lib.sh"
+groups='
+keys     dos  dosbox
+fun      dos  dosbox
+tails    dos  dosbox
+screen   dos  dosbox
+failure  dos  dosbox
+runtime  dos  dosbox
+'
+answer_groups "$@"
 
 qhint_com=$1
 qtest_com=$2
 group=$3
-here=$(cd "$(dirname "$0")" && pwd)
 expected=$here/expected
-source "$here/test_lib.sh"
 
 drive=$work/c
 mkdir "$drive"
@@ -230,5 +242,4 @@ test_runtime() {
   [ "$got" = end ] && pass || fail "the run-time: $(printf '%s\n' "$got" | paste -sd,)"
 }
 
-"test_$group"
-finish
+run_group "$group"

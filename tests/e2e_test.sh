@@ -3,18 +3,36 @@
 # the screens it must write.
 #
 #   e2e_test.sh QHINT GROUP
+#   e2e_test.sh --groups PLATFORM
 #
-# GROUP is one of: keys fun unknown full failures echo redirect terminal
-# tmux. For the Windows build, QHINT_RUNNER names the program that runs
-# QHINT (wine) and QHINT_LINE_END=crlf expects CR LF line ends.
+# GROUP is one of the groups below; --groups lists those for a platform's
+# build (tests/test_lib.sh). For the Windows build, QHINT_RUNNER names the
+# program that runs QHINT (wine) and QHINT_LINE_END=crlf expects CR LF line
+# ends.
 set -u
+
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/test_lib.sh"
+# The Windows program is not tested where the checks are of what only a
+# POSIX program does: file-size limits and signals, the bytes of an
+# argument, a pipe, a terminal's escape sequences.
+groups='
+keys      posix,win32
+fun       posix,win32
+unknown   posix,win32
+full      posix,win32
+failures  posix        prlimit
+echo      posix
+redirect  posix
+terminal  posix        script
+tmux      posix,win32  tmux
+'
+answer_groups "$@"
 
 # The command that runs the program: under the runner, where there is one.
 qhint=(${QHINT_RUNNER:+"$QHINT_RUNNER"} "$1")
 group=$2
-here=$(cd "$(dirname "$0")" && pwd)
 expected=$here/expected
-source "$here/test_lib.sh"
 
 # Runs qhint with the given arguments: standard output to $work/out,
 # standard error to $work/err, the exit status in $status.
@@ -277,5 +295,4 @@ PANE
   done
 }
 
-"test_$group"
-finish
+run_group "$group"

@@ -3,19 +3,34 @@
 # installed tree, the man page, the shell completions and the packages.
 #
 #   packaging_test.sh BUILD_DIR LIST_TOPICS GROUP
+#   packaging_test.sh --groups PLATFORM
 #
-# GROUP is one of: tree man bash zsh fish deb lintian tgz, zip for the
-# Windows build or dos-zip for the DOS one. LIST_TOPICS is the tool that
-# prints the program's own topic keys (and, with --fun-words, the words
-# that no installed text may give away); the zip groups do without it.
+# GROUP is one of the groups below; --groups lists those for a platform's
+# build (tests/test_lib.sh). LIST_TOPICS is the tool that prints the
+# program's own topic keys (and, with --fun-words, the words that no
+# installed text may give away); the zip groups do without it.
 set -u
+
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/test_lib.sh"
+groups='
+tree     posix
+man      posix  groff col
+bash     posix
+zsh      posix  zsh
+fish     posix  fish
+deb      posix  dpkg-deb dpkg-shlibdeps file
+lintian  posix  dpkg-deb dpkg-shlibdeps file lintian
+tgz      posix
+zip      win32
+dos-zip  dos
+'
+answer_groups "$@"
 
 build=$(cd "$1" && pwd)
 list_topics=$2
 [ -e "$list_topics" ] && list_topics=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 group=$3
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/test_lib.sh"
 
 # expect WHAT WANT GOT: compares two strings, shows both when they differ.
 expect() {
@@ -272,5 +287,4 @@ test_dos-zip() {
     fail "README.TXT does not start with the Usage part"
 }
 
-"test_$group"
-finish
+run_group "$group"
