@@ -170,7 +170,9 @@ class DosConsole final : public Console {
   unsigned short error_ = 0;
 };
 
-DosConsole standard_output;
+// Constant-initialized, as constinit makes the compiler check: no start-up
+// code, which a .COM has no means to run.
+constinit DosConsole standard_output;
 
 }  // namespace
 

@@ -69,8 +69,9 @@ class PosixConsole final : public Console {
   int error_ = 0;
 };
 
-// Constant-initialized: no start-up code and no guard.
-PosixConsole standard_output;
+// Constant-initialized, as constinit makes the compiler check: no start-up
+// code and no guard.
+constinit PosixConsole standard_output;
 
 }  // namespace
 

@@ -89,7 +89,9 @@ class Win32Console final : public Console {
   DWORD error_ = 0;
 };
 
-Win32Console standard_output;
+// Constant-initialized, as constinit makes the compiler check: no start-up
+// code and no guard.
+constinit Win32Console standard_output;
 
 }  // namespace
 
