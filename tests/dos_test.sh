@@ -239,7 +239,8 @@ test_runtime() {
   run_dosbox
   local got
   got=$(tr -d '\r' <"$drive/RUNTIME.TXT" 2>&1)
-  [ "$got" = end ] && pass || fail "the run-time: $(printf '%s\n' "$got" | paste -sd,)"
+  [ "$got" = end ] && pass ||
+    fail "the run-time: $(printf '%s\n' "$got" | paste -sd,)"
 }
 
 run_group "$group"
