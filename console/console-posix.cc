@@ -12,8 +12,18 @@
 
 namespace {
 
+iovec Part(std::string_view text) {
+  // writev never writes through iov_base; it is not const only for the
+  // sake of readv.
+  return {const_cast<char*>(text.data()), text.size()};
+}
+
+// Through writev, as every other write: write would be one more symbol to
+// import from the C library, which costs the dynamic loader some 400
+// instructions at every start (callgrind).
 void WriteToErrorStream(std::string_view message) {
-  ssize_t ignored = write(STDERR_FILENO, message.data(), message.size());
+  iovec part = Part(message);
+  ssize_t ignored = writev(STDERR_FILENO, &part, 1);
   (void)ignored;
 }
 
@@ -45,12 +55,6 @@ class PosixConsole final : public Console {
   }
 
  private:
-  static iovec Part(std::string_view text) {
-    // writev never writes through iov_base; it is not const only for the
-    // sake of readv.
-    return {const_cast<char*>(text.data()), text.size()};
-  }
-
   // Retries after a signal and after a partial write, which a pipe, a
   // terminal or a file-size limit can each cause.
   bool WriteAll(iovec* parts, int count) {
