@@ -31,7 +31,8 @@ _start:
 // or a copy of an object. strlen is called by the C++ library's
 // char_traits<char>::length, which makes a string_view of a C string, when
 // the optimizer does not inline it (in a Debug build). Each is the plain
-// loop: the program calls them with a few dozen bytes at the most. With
+// loop: the program calls them with a few dozen bytes at the most, and
+// GCC makes no call of a function out of that function's own loop. With
 // --gc-sections, those that nothing calls are left out of the .COM.
 extern "C" {
 

@@ -7,8 +7,8 @@
 #   dos_test.sh --groups dos
 #
 # GROUP is one of the groups below; --groups lists them (tests/test_lib.sh).
-# QTEST_COM is the test helper that can see the screen and make writes fail
-# (qtest-dos.cc).
+# QTEST_COM is the test helper that can see the screen, make writes fail
+# and check the DOS run-time from inside a .COM (qtest-dos.cc).
 set -u
 
 here=$(cd "$(dirname "$0")" && pwd)
