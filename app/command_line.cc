@@ -2,15 +2,23 @@
 
 namespace {
 
-bool Separates(char c) { return static_cast<unsigned char>(c) <= 32; }
+// By the DOS rule the blank and every code below it separate arguments;
+// DEL (127) and the bytes above it do not.
+bool SeparatesArguments(char c) {
+  return static_cast<unsigned char>(c) <= 32;
+}
 
 }  // namespace
 
 std::string_view TopicFromCommandLine(std::string_view arguments) {
   std::size_t start = 0;
-  while (start < arguments.size() && Separates(arguments[start])) ++start;
+  while (start < arguments.size() && SeparatesArguments(arguments[start])) {
+    ++start;
+  }
   std::size_t end = start;
-  while (end < arguments.size() && !Separates(arguments[end])) ++end;
+  while (end < arguments.size() && !SeparatesArguments(arguments[end])) {
+    ++end;
+  }
   // Not substr: it may throw, and a DOS program has nothing to throw with.
   return std::string_view(arguments.data() + start, end - start);
 }

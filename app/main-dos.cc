@@ -1,6 +1,7 @@
 // qhint TOPIC at the DOS prompt: clears the console and shows the help
 // screen for TOPIC. A .COM program: DOS loads it at offset 0x100 of one
-// segment that holds code, data and stack, and starts it at _start.
+// segment that holds code, data and stack, and the start-up code
+// (app/crt-dos.cc) calls main.
 
 #include <cstddef>
 #include <string_view>
@@ -12,26 +13,6 @@
 // The program segment prefix, which DOS puts at the start of the segment
 // (the linker script places it there).
 extern "C" const unsigned char dos_psp[256];
-
-// gcc's 16-bit code addresses the stack through ESP, whose top half DOS
-// leaves undefined. Nothing in the file holds the bss, and DOS does not
-// clear the memory after it. Then main's status goes back to DOS.
-asm(R"(
-  .section .text.start, "ax"
-  .globl _start
-_start:
-  movzwl %sp, %esp
-  cld
-  movw $__bss_start, %di
-  movw $__bss_end, %cx
-  subw %di, %cx
-  xorb %al, %al
-  rep stosb
-  calll main
-  movb $0x4c, %ah
-  int $0x21
-  .text
-)");
 
 int main() {
   // The command tail as typed, after the program's name: its length at

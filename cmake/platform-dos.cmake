@@ -4,8 +4,10 @@
 # add_dos_com(NAME SOURCE...): a DOS .COM program, NAME.com in the
 # current build folder. The toolchain (cmake/dos-i386.cmake) links an ELF by
 # the .COM linker script; its bytes from offset 0x100 on are the .COM.
+# Each links the DOS run-time (app/crt-dos.cc), which there is no C library
+# to give.
 function(add_dos_com name)
-  add_executable(${name} ${ARGN})
+  add_executable(${name} ${ARGN} ${PROJECT_SOURCE_DIR}/app/crt-dos.cc)
   set_target_properties(${name} PROPERTIES SUFFIX .elf
     LINK_DEPENDS ${QHINT_DOS_LINKER_SCRIPT})
   add_custom_command(TARGET ${name} POST_BUILD

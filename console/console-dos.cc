@@ -4,9 +4,9 @@
 
 #include "console/console.h"
 
-#include <cstddef>
-#include <initializer_list>
 #include <string_view>
+
+#include "console/write_error.h"
 
 namespace {
 
@@ -117,6 +117,14 @@ constexpr DosError kDosErrors[] = {
     {kDiskFull, "Disk full"},
 };
 
+// If the error stream fails too there is no one left to tell.
+void WriteToErrorStream(std::string_view message) {
+  DosWrite(kStandardError, message.data(),
+           static_cast<unsigned short>(message.size()));
+}
+
+constexpr ErrorStream kErrorStream = {"\r\n", WriteToErrorStream};
+
 class DosConsole final : public Console {
  public:
   bool Clear() override {
@@ -155,36 +163,16 @@ class DosConsole final : public Console {
       if (known.code == error_) reason = known.text;
     }
     // A code without a text here is shown as its number.
-    std::string_view unknown;
-    char digits[5];
-    if (reason.empty()) {
-      char* end = digits + sizeof digits;
-      char* digit = end;
-      unsigned code = error_;
-      do {
-        *--digit = static_cast<char>('0' + code % 10);
-        code /= 10;
-      } while (code != 0);
-      unknown = "DOS error ";
-      reason = std::string_view(digit, static_cast<std::size_t>(end - digit));
-    }
-
-    // One write, so the message reaches the error stream whole.
-    char message[64];
-    std::size_t size = 0;
-    for (std::string_view piece : {std::string_view("qhint: write error: "),
-                                   unknown, reason, std::string_view("\r\n")}) {
-      for (char c : piece) message[size++] = c;
-    }
-    // If the error stream fails too there is no one left to tell.
-    DosWrite(kStandardError, message, static_cast<unsigned short>(size));
+    WriteErrorMessage(kErrorStream, reason, "DOS error ", error_);
   }
 
  private:
   unsigned short error_ = 0;
 };
 
-DosConsole standard_output;
+// Constant-initialized, as constinit makes the compiler check: no start-up
+// code, which a .COM has no means to run.
+constinit DosConsole standard_output;
 
 }  // namespace
 

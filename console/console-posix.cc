@@ -3,6 +3,7 @@
 
 #include "console/console.h"
 #include "console/skip_written.h"
+#include "console/write_error.h"
 
 #include <errno.h>
 #include <string.h>
@@ -10,6 +11,23 @@
 #include <unistd.h>
 
 namespace {
+
+iovec Part(std::string_view text) {
+  // writev never writes through iov_base; it is not const only for the
+  // sake of readv.
+  return {const_cast<char*>(text.data()), text.size()};
+}
+
+// Through writev, as every other write: write would be one more symbol to
+// import from the C library, which costs the dynamic loader some 400
+// instructions at every start (callgrind).
+void WriteToErrorStream(std::string_view message) {
+  iovec part = Part(message);
+  ssize_t ignored = writev(STDERR_FILENO, &part, 1);
+  (void)ignored;
+}
+
+constexpr ErrorStream kErrorStream = {"\n", WriteToErrorStream};
 
 class PosixConsole final : public Console {
  public:
@@ -33,23 +51,10 @@ class PosixConsole final : public Console {
   }
 
   void ReportWriteError() override {
-    // One call, so the message reaches the error stream whole. If that
-    // fails too there is no one left to tell.
-    char* reason = strerror(error_);
-    iovec message[] = {Part("qhint: write error: "),
-                       Part(std::string_view(reason, strlen(reason))),
-                       Part("\n")};
-    ssize_t ignored = writev(STDERR_FILENO, message, 3);
-    (void)ignored;
+    WriteErrorMessage(kErrorStream, strerror(error_));
   }
 
  private:
-  static iovec Part(std::string_view text) {
-    // writev never writes through iov_base; it is not const only for the
-    // sake of readv.
-    return {const_cast<char*>(text.data()), text.size()};
-  }
-
   // Retries after a signal and after a partial write, which a pipe, a
   // terminal or a file-size limit can each cause.
   bool WriteAll(iovec* parts, int count) {
@@ -68,8 +73,9 @@ class PosixConsole final : public Console {
   int error_ = 0;
 };
 
-// Constant-initialized: no start-up code and no guard.
-PosixConsole standard_output;
+// Constant-initialized, as constinit makes the compiler check: no start-up
+// code and no guard.
+constinit PosixConsole standard_output;
 
 }  // namespace
 

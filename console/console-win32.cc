@@ -2,14 +2,20 @@
 // when it is a console window.
 
 #include "console/console.h"
-
-#include <cstring>
-#include <initializer_list>
+#include "console/write_error.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 namespace {
+
+void WriteToErrorStream(std::string_view message) {
+  DWORD written;
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), message.data(),
+            static_cast<DWORD>(message.size()), &written, nullptr);
+}
+
+constexpr ErrorStream kErrorStream = {"\r\n", WriteToErrorStream};
 
 class Win32Console final : public Console {
  public:
@@ -69,33 +75,9 @@ class Win32Console final : public Console {
                           reason[length - 1] == '.')) {
       --length;
     }
-    std::string_view why(reason, length);
     // A code the system has no text for is shown as a number.
-    char number[16];
-    if (why.empty()) {
-      char* end = number + sizeof number;
-      char* digit = end;
-      DWORD code = error_;
-      do {
-        *--digit = static_cast<char>('0' + code % 10);
-        code /= 10;
-      } while (code != 0);
-      why = std::string_view(digit, static_cast<std::size_t>(end - digit));
-    }
-
-    // One write, so the message reaches the error stream whole.
-    char message[300];
-    std::size_t size = 0;
-    for (std::string_view piece :
-         {std::string_view("qhint: write error: "),
-          why, std::string_view("\r\n")}) {
-      std::memcpy(message + size, piece.data(), piece.size());
-      size += piece.size();
-    }
-    DWORD written;
-    // If the error stream fails too there is no one left to tell.
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), message,
-              static_cast<DWORD>(size), &written, nullptr);
+    WriteErrorMessage(kErrorStream, std::string_view(reason, length), "",
+                      error_);
   }
 
  private:
@@ -107,7 +89,9 @@ class Win32Console final : public Console {
   DWORD error_ = 0;
 };
 
-Win32Console standard_output;
+// Constant-initialized, as constinit makes the compiler check: no start-up
+// code and no guard.
+constinit Win32Console standard_output;
 
 }  // namespace
 

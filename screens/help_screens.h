@@ -3,9 +3,9 @@
 
 #include <string_view>
 
-// The body lines of the twelve help screens, byte for byte as they have
-// always been shown: the odd spellings and the stray blanks are part of
-// the text.
+// The body lines of the help screens, byte for byte as they have always
+// been shown: the odd spellings and the stray blanks are part of the text.
+// Which topic selects which is the topic table's (app/topic_table.h).
 
 inline constexpr std::string_view UsageScreen[] = {
     "Syntax:",

@@ -16,14 +16,14 @@ bool WriteScreen(Console& console, Screen screen) {
          WriteLines(console, screen);
 }
 
-bool LineWriter::Text(std::string_view text) {
+bool LineWriter::Append(std::string_view text) {
   for (char c : text) {
     if (!Put(c)) return false;
   }
   return true;
 }
 
-bool LineWriter::Echo(std::string_view text) {
+bool LineWriter::AppendInCaretNotation(std::string_view text) {
   for (char c : text) {
     unsigned char byte = static_cast<unsigned char>(c);
     if (byte < 32) {
@@ -37,7 +37,7 @@ bool LineWriter::Echo(std::string_view text) {
   return true;
 }
 
-bool LineWriter::End() {
+bool LineWriter::EndLine() {
   std::string_view rest(buffer_, used_);
   used_ = 0;
   return console_.WriteLine(rest);

@@ -17,9 +17,11 @@ bool WriteLines(Console& console, Screen lines);
 bool WriteScreen(Console& console, Screen screen);
 
 // Builds one line from pieces, for the one line that is not constant. A
-// line that fits the buffer reaches the console in a single write; a longer
-// one (only an echoed topic can be) goes out in buffer-sized parts. Each
-// call returns false once a write has failed, and writes nothing more.
+// line that fits the buffer reaches the console in one call of its
+// WriteLine (the text and the line end in one write where the platform
+// can, as on POSIX); a longer one (only an echoed topic can be) goes out
+// in buffer-sized parts first. Each call returns false once a write has
+// failed, and writes nothing more.
 class LineWriter {
  public:
   explicit LineWriter(Console& console) : console_(console) {}
@@ -27,16 +29,16 @@ class LineWriter {
   LineWriter& operator=(const LineWriter&) = delete;
 
   // Adds `text` as it stands.
-  bool Text(std::string_view text);
+  bool Append(std::string_view text);
 
   // Adds `text` so that it cannot act on a terminal: each control byte
   // (0 to 31, and 127) becomes a caret and a printable character, as
   // `cat -v` shows them: ESC is ^[, a line feed ^J, DEL ^?. All other
   // bytes, those above 127 included, are added unchanged.
-  bool Echo(std::string_view text);
+  bool AppendInCaretNotation(std::string_view text);
 
-  // Writes what is still buffered and ends the line.
-  bool End();
+  // Writes what is still buffered and the line end.
+  bool EndLine();
 
  private:
   bool Put(char c);

@@ -18,7 +18,7 @@ class EchoTest : public testing::TestWithParam<EchoCase> {};
 TEST_P(EchoTest, ShowsControlBytesInCaretNotation) {
   FakeConsole console;
   LineWriter line(console);
-  ASSERT_TRUE(line.Echo(GetParam().topic) && line.End());
+  ASSERT_TRUE(line.AppendInCaretNotation(GetParam().topic) && line.EndLine());
   EXPECT_EQ(console.output, GetParam().shown + "\n");
 }
 
@@ -58,8 +58,8 @@ TEST(LineWriterTest, LongLineComesOutWhole) {
 
   FakeConsole console;
   LineWriter line(console);
-  ASSERT_TRUE(line.Text("<") && line.Echo(topic) && line.Text(">") &&
-              line.End());
+  ASSERT_TRUE(line.Append("<") && line.AppendInCaretNotation(topic) &&
+              line.Append(">") && line.EndLine());
   EXPECT_EQ(console.output, "<" + shown + ">\n");
   EXPECT_GT(console.writes, 1);
 }
@@ -67,7 +67,8 @@ TEST(LineWriterTest, LongLineComesOutWhole) {
 TEST(LineWriterTest, StopsAtTheFirstFailedPart) {
   FakeConsole console(/*fail_at=*/2);
   LineWriter line(console);
-  EXPECT_FALSE(line.Echo(std::string(20000, 'x')) && line.End());
+  EXPECT_FALSE(line.AppendInCaretNotation(std::string(20000, 'x')) &&
+               line.EndLine());
   EXPECT_EQ(console.writes, 1);
   EXPECT_EQ(console.calls_after_failure, 0);
 }

@@ -16,7 +16,7 @@ constexpr std::string_view UnknownTopicTail[] = {
 bool WriteUnknownTopicScreen(Console& console, std::string_view topic) {
   if (!WriteLine(console, BannerLine) || !WriteLine(console, "")) return false;
   LineWriter sorry(console);
-  return sorry.Text("Sorry, but \"") && sorry.Echo(topic) &&
-         sorry.Text("\" is not in my list...") && sorry.End() &&
+  return sorry.Append("Sorry, but \"") && sorry.AppendInCaretNotation(topic) &&
+         sorry.Append("\" is not in my list...") && sorry.EndLine() &&
          WriteLines(console, UnknownTopicTail);
 }

@@ -4,17 +4,29 @@
 # and all.
 #
 #   dos_test.sh QHINT_COM QTEST_COM GROUP
+#   dos_test.sh --groups dos
 #
-# GROUP is one of: keys fun tails screen failure. QTEST_COM is the test
-# helper that can see the screen and make writes fail (qtest-dos.cc).
+# GROUP is one of the groups below; --groups lists them (tests/test_lib.sh).
+# QTEST_COM is the test helper that can see the screen, make writes fail
+# and check the DOS run-time from inside a .COM (qtest-dos.cc).
 set -u
+
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/test_lib.sh"
+groups='
+keys     dos  dosbox
+fun      dos  dosbox
+tails    dos  dosbox
+screen   dos  dosbox
+failure  dos  dosbox
+runtime  dos  dosbox
+'
+answer_groups "$@"
 
 qhint_com=$1
 qtest_com=$2
 group=$3
-here=$(cd "$(dirname "$0")" && pwd)
 expected=$here/expected
-source "$here/test_lib.sh"
 
 drive=$work/c
 mkdir "$drive"
@@ -219,5 +231,16 @@ test_failure() {
     fail "standard output is not empty"
 }
 
-"test_$group"
-finish
+# The DOS run-time that every .COM links, seen from inside one: its
+# start-up clears the bss even where the memory held other bytes, and its C
+# library functions do what the C library's do.
+test_runtime() {
+  printf 'qtest DIRTY\r\nqtest RUNTIME RUNTIME.TXT\r\n' >>"$batch"
+  run_dosbox
+  local got
+  got=$(tr -d '\r' <"$drive/RUNTIME.TXT" 2>&1)
+  [ "$got" = end ] && pass ||
+    fail "the run-time: $(printf '%s\n' "$got" | paste -sd,)"
+}
+
+run_group "$group"

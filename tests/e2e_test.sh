@@ -3,22 +3,42 @@
 # the screens it must write.
 #
 #   e2e_test.sh QHINT GROUP
+#   e2e_test.sh --groups PLATFORM
 #
-# GROUP is one of: keys fun unknown full failures echo redirect terminal
-# tmux file_at_terminal short_write console. QHINT_RUNNER is the command
-# line that runs a program of another machine (qemu, or wine), words split
-# at blanks; QHINT_SYSTEM=windows expects what a Windows program does, CR
-# LF line ends among it; QHINT_QTEST names the helper that the console
-# group needs (qtest-win32.cc).
+# GROUP is one of the groups below; --groups lists those for a platform's
+# build (tests/test_lib.sh). QHINT_RUNNER is the command line that runs a
+# program of another machine (qemu, or wine), words split at blanks;
+# QHINT_SYSTEM=windows expects what a Windows program does, CR LF line
+# ends among it; QHINT_QTEST names the helper that the console group
+# needs (qtest-win32.cc).
 set -u
+
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/test_lib.sh"
+# The Windows program is not tested where the checks are of what only a
+# POSIX program does: file-size limits and signals, the bytes of an
+# argument, a pipe, a terminal's escape sequences.
+groups='
+keys              posix,win32
+fun               posix,win32
+unknown           posix,win32
+full              posix,win32
+failures          posix        prlimit
+echo              posix
+redirect          posix
+terminal          posix        script
+tmux              posix,win32  tmux
+file_at_terminal  posix        script
+short_write       posix,win32  prlimit
+console           win32        tmux
+'
+answer_groups "$@"
 
 # The command that runs the program: under the runner, where there is one.
 read -r -a runner <<<"${QHINT_RUNNER:-}"
 qhint=("${runner[@]}" "$1")
 group=$2
-here=$(cd "$(dirname "$0")" && pwd)
 expected=$here/expected
-source "$here/test_lib.sh"
 
 # Runs qhint with the given arguments: standard output to $work/out,
 # standard error to $work/err, the exit status in $status.
@@ -393,5 +413,4 @@ pipe lst'
   done <<<"$cases"
 }
 
-"test_$group"
-finish
+run_group "$group"

@@ -3,22 +3,39 @@
 # installed tree, the man page, the shell completions and the packages.
 #
 #   packaging_test.sh BUILD_DIR LIST_TOPICS GROUP
+#   packaging_test.sh --groups PLATFORM
 #
-# GROUP is one of: tree man bash zsh fish deb lintian rpm rpmlint tgz,
-# zip for a Windows build or dos-zip for the DOS one. LIST_TOPICS is the
-# tool that prints the program's own topic keys (and, with --fun-words,
-# the words that no installed text may give away); the zip groups do
-# without it. QHINT_RUNNER is the command line that runs a program of
-# another machine, words split at blanks (qemu, or wine); QHINT_TRIPLET
-# names the machine of a Linux build, and so the names its packages take.
+# GROUP is one of the groups below; --groups lists those for a platform's
+# build (tests/test_lib.sh). LIST_TOPICS is the tool that prints the
+# program's own topic keys (and, with --fun-words, the words that no
+# installed text may give away); the zip groups do without it.
+# QHINT_RUNNER is the command line that runs a program of another machine,
+# words split at blanks (qemu, or wine); QHINT_TRIPLET names the machine
+# of a Linux build, and so the names its packages take.
 set -u
+
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/test_lib.sh"
+groups='
+tree     posix
+man      posix  groff col
+bash     posix
+zsh      posix  zsh
+fish     posix  fish
+deb      posix  dpkg-deb dpkg-shlibdeps file perl
+lintian  posix  dpkg-deb dpkg-shlibdeps file lintian
+rpm      posix  rpmbuild rpm rpm2cpio cpio
+rpmlint  posix  rpmbuild rpm rpmlint
+tgz      posix  readelf
+zip      win32
+dos-zip  dos
+'
+answer_groups "$@"
 
 build=$(cd "$1" && pwd)
 list_topics=$2
 [ -e "$list_topics" ] && list_topics=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 group=$3
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/test_lib.sh"
 read -r -a runner <<<"${QHINT_RUNNER:-}"
 # Made by one whose umask lets the group write, the install tree and the
 # packages must still have the modes a package wants (check_modes).
@@ -443,5 +460,4 @@ test_dos-zip() {
     fail "README.TXT does not start with the Usage part"
 }
 
-"test_$group"
-finish
+run_group "$group"

@@ -8,14 +8,9 @@ if(qhint_runner)
   set(environment "QHINT_RUNNER=${qhint_runner}")
 endif()
 
-# The built program, run as a process.
-set(e2e_groups keys fun unknown full failures echo redirect terminal tmux
-  file_at_terminal short_write)
-set(e2e_tmux_tools tmux)
-set(e2e_terminal_tools script)
-set(e2e_failures_tools prlimit)
-set(e2e_file_at_terminal_tools script)
-set(e2e_short_write_tools prlimit)
+# The built program, run as a process, in the groups that the script has
+# for this platform.
+qhint_groups(e2e_test.sh e2e)
 foreach(group IN LISTS e2e_groups)
   qhint_add_test(e2e.${group} TOOLS ${e2e_${group}_tools}
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_test.sh $<TARGET_FILE:qhint> ${group})
@@ -36,16 +31,10 @@ endif()
 
 # What cmake --install and CPack make of the build. The machine's GNU
 # triplet tells the package tests which names its packages must carry.
-set(packaging_man_tools groff col)
-set(packaging_zsh_tools zsh)
-set(packaging_fish_tools fish)
-set(packaging_deb_tools dpkg-deb dpkg-shlibdeps file)
-set(packaging_lintian_tools ${packaging_deb_tools} lintian)
-set(packaging_rpm_tools rpmbuild rpm rpm2cpio cpio)
-set(packaging_rpmlint_tools ${packaging_rpm_tools} rpmlint)
+qhint_groups(packaging_test.sh packaging)
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
   OUTPUT_VARIABLE triplet OUTPUT_STRIP_TRAILING_WHITESPACE)
-foreach(group IN ITEMS tree man bash zsh fish deb lintian rpm rpmlint tgz)
+foreach(group IN LISTS packaging_groups)
   qhint_add_test(packaging.${group} TOOLS ${packaging_${group}_tools}
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/packaging_test.sh
             ${PROJECT_BINARY_DIR} $<TARGET_FILE:qhint_list_topics> ${group})

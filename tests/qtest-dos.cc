@@ -10,23 +10,27 @@
 //                     standard output a file opened read-only, so that
 //                     every write fails, and its error stream FAILERR.TXT;
 //                     writes its exit status to FAILSTAT.TXT
+//   QTEST DIRTY       fills the memory after its own file, up to the stack,
+//                     with bytes other than zero, for the next program
+//   QTEST RUNTIME FILE  checks the DOS run-time (app/crt-dos.cc) from
+//                     inside a .COM: that the start-up cleared the bss,
+//                     which after QTEST DIRTY held other bytes, and the C
+//                     library functions; writes to FILE the name of each
+//                     check that failed, then "end"
 //
-// Built like qhint.com, with the same linker script.
+// Built like qhint.com, with the same linker script and start-up code.
 
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
+#include "console/decimal.h"
+
 extern "C" const unsigned char dos_psp[256];
+// The bss, from the linker script.
+extern "C" unsigned char __bss_start[], __bss_end[];
 
 asm(R"(
-  .section .text.start, "ax"
-  .globl _start
-_start:
-  movzwl %sp, %esp
-  calll main
-  movb $0x4c, %ah
-  int $0x21
-
   # DosExec(name, block): INT 21h AX=4B00h, which may destroy every
   # register but CS:IP, so the stack is put back from CS. Returns 0, or
   # DOS's error code.
@@ -140,18 +144,6 @@ void Paint() {
                : "b"(0), "d"(12 << 8 | 40));
 }
 
-// Writes n as decimal digits into out; returns how many.
-std::size_t Decimal(unsigned n, char* out) {
-  char digits[5];
-  std::size_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0);
-  for (std::size_t i = 0; i < count; ++i) out[i] = digits[count - 1 - i];
-  return count;
-}
-
 void Save(const char* name) {
   long file = Create(name);
   if (file < 0) return;
@@ -171,14 +163,11 @@ void Save(const char* name) {
                : "+a"(ax), "=d"(dx)
                : "b"(0)
                : "cx");
-  char line[24] = "cursor ";
-  std::size_t size = 7;
-  size += Decimal(dx >> 8, line + size);
-  line[size++] = ' ';
-  size += Decimal(dx & 0xff, line + size);
-  line[size++] = '\r';
-  line[size++] = '\n';
-  Write(file, std::string_view(line, size));
+  Write(file, "cursor ");
+  Write(file, Decimal(dx >> 8).digits());
+  Write(file, " ");
+  Write(file, Decimal(dx & 0xff).digits());
+  Write(file, "\r\n");
 
   constexpr char kHex[] = "0123456789ABCDEF";
   for (unsigned short y = 0; y < kRows; ++y) {
@@ -231,32 +220,70 @@ void Fail(std::string_view tail) {
   Close(saved_out);
   Close(saved_err);
 
-  char line[24];
-  std::size_t size = 0;
+  long file = Create("FAILSTAT.TXT");
   if (error != 0) {
-    for (char c : std::string_view("exec failed ")) line[size++] = c;
-    size += Decimal(error, line + size);
+    Write(file, "exec failed ");
+    Write(file, Decimal(error).digits());
   } else {
     // INT 21h AH=4Dh: the child's exit status in AL.
     unsigned short status = 0x4d00;
     asm volatile("int $0x21" : "+a"(status) : : "cc");
-    for (char c : std::string_view("status ")) line[size++] = c;
-    size += Decimal(status & 0xff, line + size);
+    Write(file, "status ");
+    Write(file, Decimal(status & 0xff).digits());
   }
-  line[size++] = '\r';
-  line[size++] = '\n';
-  long file = Create("FAILSTAT.TXT");
-  Write(file, std::string_view(line, size));
+  Write(file, "\r\n");
   Close(file);
 }
 
-// Not ==, which would call memcmp: there is no C library here.
-bool Same(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i]) return false;
+// Below the stack, which DOS starts at the top of the segment; the linker
+// script keeps every program below it.
+constexpr std::size_t kStackBottom = 0xE000;
+
+void Dirty() {
+  for (std::size_t at = reinterpret_cast<std::size_t>(__bss_start);
+       at < kStackBottom; ++at) {
+    *reinterpret_cast<volatile unsigned char*>(at) = 0xa5;
   }
-  return true;
+}
+
+void CheckRuntime(const char* name) {
+  long file = Create(name);
+  auto check = [file](bool ok, std::string_view what) {
+    if (!ok) {
+      Write(file, what);
+      Write(file, "\r\n");
+    }
+  };
+
+  // First, before anything is written to the bss.
+  const unsigned char* start = __bss_start;
+  const unsigned char* end = __bss_end;
+  bool cleared = true;
+  for (const unsigned char* at = start; at != end; ++at) {
+    if (*at != 0) cleared = false;
+  }
+  check(start != end, "no bss to check");
+  check(cleared, "bss not cleared");
+
+  char text[] = "abcdefgh";
+  std::memcpy(text, "1234", 4);
+  check(std::string_view(text) == "1234efgh", "memcpy");
+  std::memset(text + 1, 'x', 3);
+  check(std::string_view(text) == "1xxxefgh", "memset");
+  char up[] = "abcdefgh";
+  std::memmove(up + 2, up, 5);
+  check(std::string_view(up) == "ababcdeh", "memmove to a higher address");
+  char down[] = "abcdefgh";
+  std::memmove(down, down + 2, 5);
+  check(std::string_view(down) == "cdefgfgh", "memmove to a lower address");
+  check(std::memcmp("abc", "abc", 3) == 0 && std::memcmp("abx", "aby", 0) == 0,
+        "memcmp of equal bytes");
+  check(std::memcmp("abc", "abd", 3) < 0 && std::memcmp("abd", "abc", 3) > 0,
+        "memcmp of unequal bytes");
+  check(std::memcmp("\x80", "\x01", 1) > 0, "memcmp of bytes above 127");
+  check(std::strlen("") == 0 && std::strlen("mizo") == 4, "strlen");
+  Write(file, "end\r\n");
+  Close(file);
 }
 
 }  // namespace
@@ -273,9 +300,14 @@ int main() {
   if (end < length) ++end;
   std::string_view rest(tail + end, length - end);
 
-  if (Same(mode, "PAINT")) {
+  if (mode == "PAINT") {
     Paint();
-  } else if (Same(mode, "SAVE")) {
+  } else if (mode == "FAIL") {
+    Fail(rest);
+  } else if (mode == "DIRTY") {
+    Dirty();
+  } else if (mode == "SAVE" || mode == "RUNTIME") {
+    // A file name, as DOS takes it: NUL-ended.
     char name[16];
     std::size_t size = 0;
     while (size < rest.size() && size < 15 && rest[size] > ' ') {
@@ -283,9 +315,11 @@ int main() {
       ++size;
     }
     name[size] = '\0';
-    Save(name);
-  } else if (Same(mode, "FAIL")) {
-    Fail(rest);
+    if (mode == "SAVE") {
+      Save(name);
+    } else {
+      CheckRuntime(name);
+    }
   } else {
     return 2;
   }

@@ -1,14 +1,13 @@
 # The tests of qhint.exe, under wine: the unit tests, the end-to-end
 # groups that a Windows command line can carry, and the zip.
-set(e2e_groups keys fun unknown full tmux short_write console)
-set(e2e_tests)
-foreach(group IN LISTS e2e_groups)
-  list(APPEND e2e_tests e2e.${group})
-endforeach()
+qhint_groups(e2e_test.sh e2e)
+qhint_groups(packaging_test.sh packaging)
+list(TRANSFORM e2e_groups PREPEND e2e. OUTPUT_VARIABLE e2e_tests)
+list(TRANSFORM packaging_groups PREPEND packaging. OUTPUT_VARIABLE packaging_tests)
 
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
   # Nothing runs a Windows program here: every test is there, skipped.
-  foreach(test IN ITEMS unit ${e2e_tests} packaging.zip)
+  foreach(test IN ITEMS unit ${e2e_tests} ${packaging_tests})
     qhint_add_test(${test} TOOLS wine)
   endforeach()
   return()
@@ -18,16 +17,15 @@ qhint_add_unit_tests()
 # The helper that paints a console, runs qhint in it and reads the cells
 # back (e2e.console).
 add_executable(qtest qtest-win32.cc)
-set(e2e_tmux_tools tmux)
-set(e2e_short_write_tools prlimit)
-set(e2e_console_tools tmux)
 foreach(group IN LISTS e2e_groups)
   qhint_add_test(e2e.${group} TOOLS ${e2e_${group}_tools}
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_test.sh $<TARGET_FILE:qhint> ${group})
 endforeach()
-qhint_add_test(packaging.zip
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/packaging_test.sh
-          ${PROJECT_BINARY_DIR} none zip)
+foreach(group IN LISTS packaging_groups)
+  qhint_add_test(packaging.${group} TOOLS ${packaging_${group}_tools}
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/packaging_test.sh
+            ${PROJECT_BINARY_DIR} none ${group})
+endforeach()
 
 # Every test shares one wine server and a prefix in the build tree, which
 # keeps the suite quick and the home folder untouched.
@@ -47,7 +45,7 @@ set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP wine)
 set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine)
 set_tests_properties(unit PROPERTIES
   FIXTURES_REQUIRED wine ENVIRONMENT "${wine_environment}")
-set_tests_properties(${e2e_tests} packaging.zip PROPERTIES
+set_tests_properties(${e2e_tests} ${packaging_tests} PROPERTIES
   FIXTURES_REQUIRED wine
   ENVIRONMENT "${wine_environment};QHINT_RUNNER=${qhint_runner};QHINT_SYSTEM=windows")
 set_property(TEST e2e.console APPEND PROPERTY
