@@ -1,5 +1,5 @@
 // What a C run-time library would give a DOS .COM program, which has none
-// here: every .COM the build makes links this file (cmake/DosCom.cmake).
+// here: every .COM the build makes links this file (cmake/platform-dos.cmake).
 
 #include <cstddef>
 

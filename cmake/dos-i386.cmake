@@ -9,10 +9,13 @@ set(QHINT_PLATFORM dos CACHE STRING "The platform qhint is built for")
 set(CMAKE_CXX_COMPILER g++)
 # The whole program is one 64 KB segment: no padding to align data, and
 # nothing that is not used (with MinSizeRel, -Os, as the dos preset builds).
+# Arguments go in registers (-mregparm=3), which takes some 270 bytes off
+# the calls of 16-bit code: the program is all ours, so every function
+# agrees, but one written in assembly must say how it takes its own.
 set(CMAKE_CXX_FLAGS_INIT
   "-m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -fno-pic \
 -fno-asynchronous-unwind-tables -fno-stack-protector -fno-threadsafe-statics \
--malign-data=abi -ffunction-sections -fdata-sections")
+-malign-data=abi -ffunction-sections -fdata-sections -mregparm=3")
 set(QHINT_DOS_LINKER_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/dos-com.ld)
 # One segment that is code and data alike is what a .COM is: the linker
 # need not warn of it.

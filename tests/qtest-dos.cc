@@ -68,7 +68,10 @@ exec_sp:
   .text
 )");
 
-extern "C" unsigned DosExec(const char* name, const void* block);
+// Its arguments are on the stack, whatever the rest of the program passes
+// in registers.
+extern "C" __attribute__((regparm(0))) unsigned DosExec(const char* name,
+                                                        const void* block);
 
 namespace {
 
