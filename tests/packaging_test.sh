@@ -404,7 +404,8 @@ test_tgz() {
 }
 
 # A Windows package: qhint.exe and the README, qhint.exe runs (under
-# QHINT_RUNNER, wine) and writes CR LF line ends.
+# QHINT_RUNNER, wine), writes CR LF line ends, and a full device ends it
+# with status 1.
 test_zip() {
   local name
   name=$(sed -n 's/^set(CPACK_PACKAGE_FILE_NAME "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
@@ -421,6 +422,9 @@ test_zip() {
   else
     fail "qhint.exe lst from the zip"
   fi
+  "${runner[@]}" "$work/x/$name/qhint.exe" lst >/dev/full 2>/dev/null
+  local status=$?
+  [ "$status" -eq 1 ] && pass || fail "qhint.exe lst >/dev/full: status $status, not 1"
 }
 
 # The DOS package, in the FreeDOS layout: the program as built, and text
