@@ -27,7 +27,7 @@ lintian  posix  dpkg-deb dpkg-shlibdeps file lintian
 rpm      posix  rpmbuild rpm rpm2cpio cpio
 rpmlint  posix  rpmbuild rpm rpmlint
 tgz      posix  readelf
-zip      win32
+zip      win32  file
 dos-zip  dos
 '
 answer_groups "$@"
@@ -416,6 +416,11 @@ test_zip() {
   expect "files in the zip" "$(printf 'LICENSE.txt\nREADME.md\nqhint.exe')" \
     "$(list_files "$work/x/$name")"
   check_modes "the zip" < <(archive_modes "$package")
+  # A 32-bit program in the win32 zip, a 64-bit one in the win64 zip.
+  local want="PE32 executable" got
+  [[ $name == *-win64 ]] && want="PE32+ executable"
+  got=$(file -b "$work/x/$name/qhint.exe")
+  [[ $got == "$want "* ]] && pass || fail "qhint.exe in $name.zip is: $got"
   sed 's/$/\r/' "$here/expected/lst.txt" >"$work/lst.crlf"
   if "${runner[@]}" "$work/x/$name/qhint.exe" lst | cmp -s - "$work/lst.crlf"; then
     pass
