@@ -183,24 +183,41 @@ test_full() {
   fi
 }
 
+# limited XFSZ LIMIT COMMAND...: runs COMMAND under a file-size limit of
+# LIMIT bytes, with SIGXFSZ as a user's shell leaves it (XFSZ=default: a
+# write past the limit would kill a program that did not ignore it) or
+# already ignored (XFSZ=ignored).
+limited() {
+  local xfsz=$1 limit=$2
+  shift 2
+  if [ "$xfsz" = ignored ]; then
+    (trap '' XFSZ; exec prlimit --fsize="$limit" "$@")
+  else
+    env --default-signal=XFSZ prlimit --fsize="$limit" "$@"
+  fi
+}
+
 test_failures() {
   # A file-size limit met part way: what was written is a prefix of the
-  # screen, then the run stops. SIGXFSZ is ignored, so the write fails.
-  local limit topic
-  while read -r limit topic; do
+  # screen, then the run stops with the message, whether or not the shell
+  # ignored SIGXFSZ.
+  local limit topic xfsz
+  while read -r limit topic xfsz; do
     [ "$topic" = long ] && topic=$(printf '%05000d' 0)
-    (trap '' XFSZ; exec prlimit --fsize="$limit" "${qhint[@]}" "$topic") \
-      >"$work/out" 2>"$work/err"
+    limited "$xfsz" "$limit" "${qhint[@]}" "$topic" >"$work/out" 2>"$work/err"
     status=$?
-    check_write_error "file-size limit $limit, $topic" "File too large"
+    check_write_error "file-size limit $limit, topic ${topic:0:20}, SIGXFSZ $xfsz" \
+      "File too large"
     if [ "$topic" = nebil ]; then want_file nebil; else want_closing "$topic"; fi
     if [ "$(wc -c <"$work/out")" -ne "$limit" ] ||
       ! cmp -s -n "$limit" "$work/want" "$work/out"; then
       fail "file-size limit $limit: the file is not the screen's first $limit bytes"
     fi
   done <<'LIMITS'
-300 nebil
-4500 long
+300  nebil default
+4500 long  default
+300  nebil ignored
+4500 long  ignored
 LIMITS
 
   # A pipe whose reader is gone, made so without a race: the read end of a
@@ -223,14 +240,15 @@ LIMITS
 
 # A file-size limit one byte short of the whole screen: the last write is
 # cut short, not refused, so qhint must write the rest, and that write
-# meets the limit. SIGXFSZ is ignored, so the write fails.
+# meets the limit. SIGXFSZ is left as a user's shell leaves it; wine, not
+# the Windows program, would meet the signal, so there it is ignored.
 test_short_write() {
   want_file nebil
   as_written
-  local limit
+  local limit xfsz=default
+  windows && xfsz=ignored
   limit=$(($(wc -c <"$work/want") - 1))
-  (trap '' XFSZ; exec prlimit --fsize="$limit" "${qhint[@]}" nebil) \
-    >"$work/out" 2>"$work/err"
+  limited "$xfsz" "$limit" "${qhint[@]}" nebil >"$work/out" 2>"$work/err"
   status=$?
   # Wine reports a file grown past the limit as a general failure.
   if windows; then
