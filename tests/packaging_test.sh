@@ -144,6 +144,24 @@ test_tree() {
     "$(printf 'opt/q/%s\n' "${tree_files[@]}")" "$(list_files "$work/stage")"
 }
 
+# check_quoted_keys WHAT TEXT: a key that a shell would take as a pattern
+# (/? and ?) is shown in single quotes, as it must be typed, and never
+# bare, in the words of TEXT (split at blanks, commas and full stops).
+check_quoted_keys() {
+  local key found
+  while IFS= read -r key; do
+    [[ $key == *[?*[]* ]] || continue
+    found=$(printf '%s\n' "$2" | awk -v key="$key" -v q="'" '
+      { n = split($0, words, /[ ,.;:()]+/)
+        for (i = 1; i <= n; i++) {
+          if (words[i] == key) bare++
+          if (words[i] == q key q) quoted++
+        } }
+      END { printf "%d bare, %s", bare, (quoted ? "quoted" : "never quoted") }')
+    expect "$1 shows $key" "0 bare, quoted" "$found"
+  done < <(topics)
+}
+
 test_man() {
   local page=$build/packaging/qhint.1
   expect "groff warnings" "" "$(groff -man -ww -z "$page" 2>&1)"
@@ -165,6 +183,7 @@ test_man() {
     printf '%s\n' "$topics" | grep -q -F -- "$key" || missing+=" $key"
   done < <(topics)
   expect "keys missing from TOPICS" "" "$missing"
+  check_quoted_keys "the man page" "$text"
   mkdir "$work/man" && cp "$page" "$work/man/"
   check_no_fun_words "$work/man"
 }
