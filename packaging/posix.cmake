@@ -166,6 +166,9 @@ set(CPACK_QHINT_DEB_DEPENDS_FILE ${out}/deb-depends.txt)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+# bash loads a completion only through bash-completion, which a minimal
+# Debian lacks; zsh and fish load theirs unaided.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS bash-completion)
 
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_LICENSE MIT)

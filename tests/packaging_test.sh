@@ -271,7 +271,8 @@ same_files() {
 test_deb() {
   package DEB "qhint_1.0.0_${debian_arch}.deb" || return
   local field
-  for field in Package:qhint Section:utils Architecture:$debian_arch; do
+  for field in Package:qhint Section:utils Architecture:$debian_arch \
+    Recommends:bash-completion; do
     expect "control field ${field%%:*}" "${field#*:}" \
       "$(dpkg-deb -f "$package" "${field%%:*}")"
   done
