@@ -22,13 +22,16 @@ man      posix  groff col
 bash     posix
 zsh      posix  zsh
 fish     posix  fish
-deb      posix  dpkg-deb dpkg-shlibdeps file perl
-lintian  posix  dpkg-deb dpkg-shlibdeps file lintian
-rpm      posix  rpmbuild rpm rpm2cpio cpio
-rpmlint  posix  rpmbuild rpm rpmlint
-tgz      posix  readelf
-zip      win32  file
-dos-zip  dos
+deb      posix  dpkg-deb dpkg-shlibdeps file perl flock
+lintian  posix  dpkg-deb dpkg-shlibdeps file lintian flock
+rpm      posix  rpmbuild rpm rpm2cpio cpio flock
+rpmlint  posix  rpmbuild rpm rpmlint flock
+tgz      posix  readelf flock
+complete-tree  posix  unshare findmnt tmux zsh fish
+complete-deb   posix  unshare findmnt tmux zsh fish dpkg-deb dpkg file flock
+complete-rpm   posix  unshare findmnt tmux zsh fish rpmbuild rpm2cpio cpio flock
+zip      win32  file flock
+dos-zip  dos    flock
 '
 answer_groups "$@"
 
@@ -238,9 +241,12 @@ test_fish() {
 }
 
 # package GENERATOR NAME: builds it into $work/pkg and names the file in
-# $package; fails unless exactly that file was made.
+# $package; fails unless exactly that file was made. cpack first brings the
+# build up to date, and two at once in one build folder trip over each
+# other: each group takes the build's lock for it.
 package() {
-  cpack -G "$1" --config "$build/CPackConfig.cmake" -B "$work/pkg" >"$work/cpack.log" 2>&1 ||
+  flock "$build/cpack.lock" \
+    cpack -G "$1" --config "$build/CPackConfig.cmake" -B "$work/pkg" >"$work/cpack.log" 2>&1 ||
     { cat "$work/cpack.log"; fail "cpack -G $1"; return 1; }
   package=$work/pkg/$2
   local made
@@ -421,6 +427,155 @@ test_tgz() {
   else
     check_runs "$root/bin/qhint"
   fi
+}
+
+# The shells that a new user starts, each in a tmux pane of a machine on
+# which a layout is installed and no other qhint: bash from Debian's
+# /etc/skel/.bashrc, which loads bash-completion; zsh with compinit in its
+# .zshrc; fish as it comes. In each, `qhint mi` and a Tab must come to
+# `qhint mizo`. A file minutes.txt in the folder where they start is what
+# a shell offers instead when no completion was loaded.
+#
+# The layout is installed into a root of its own, by its own tool
+# (cmake --install, dpkg, or rpm's archive unpacked), and made to look
+# installed to these processes alone: in a mount namespace of their own
+# (and a user namespace, when not run as root) that root's /usr/local
+# replaces the machine's, and its /usr lies over the machine's /usr. Any
+# other qhint file there is removed from that view (as root), or stops
+# the test (as a user, who cannot remove it).
+#
+# complete_installed LAYOUT [PACKAGE]: LAYOUT is tree, deb or rpm.
+complete_installed() {
+  local layout=$1 package=${2:-}
+  if [ ! -f /usr/share/bash-completion/bash_completion ]; then
+    if [ -n "${QHINT_REQUIRE_TOOLS:-}" ]; then
+      fail "not installed, and every test must run: bash-completion"
+      return
+    fi
+    echo "SKIPPED: not installed: bash-completion"
+    exit 77
+  fi
+  local root=$work/root
+  # As root installs, not as this script packages: a folder that others
+  # may write would make compinit ask whether to trust it.
+  umask 022
+  mkdir -p "$root/usr/local"
+  case $layout in
+    tree) DESTDIR=$root cmake --install "$build" --prefix /usr/local ;;
+    deb)
+      mkdir -p "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/info"
+      touch "$root/var/lib/dpkg/status" "$root/var/lib/dpkg/available"
+      dpkg --root="$root" --force-not-root --force-depends --force-architecture \
+        --force-script-chrootless --log=/dev/null -i "$package"
+      ;;
+    rpm) (cd "$root" && rpm2cpio "$package" | cpio -idm --quiet) ;;
+  esac >"$work/install.log" 2>&1 || {
+    fail "$layout: the install failed"
+    cat "$work/install.log"
+    return
+  }
+
+  local namespace=(unshare --mount --propagation private) as_user=no
+  if [ "$(id -u)" -ne 0 ]; then
+    namespace=(unshare --user --map-root-user --mount --propagation private)
+    as_user=yes
+  fi
+  mkdir -p "$work/cwd" "$work/home/bash" "$work/home/zsh" "$work/home/fish"
+  touch "$work/cwd/minutes.txt"
+  cp /etc/skel/.bashrc "$work/home/bash/.bashrc"
+  {
+    # Fedora's and openSUSE's zsh search the folder where the rpm puts the
+    # function, and not Debian's vendor folders: the zsh that runs here,
+    # Debian's, is given their search path.
+    [ "$layout" = rpm ] &&
+      echo 'fpath=(/usr/share/zsh/site-functions ${fpath:#/usr/share/zsh/vendor-*})'
+    echo 'autoload -Uz compinit'
+    # In a user namespace the system's folders belong to no one mapped,
+    # which compinit would ask about; a real user is not asked.
+    if [ "$as_user" = yes ]; then echo 'compinit -u'; else echo 'compinit'; fi
+  } >"$work/home/zsh/.zshrc"
+  # fish looks below /usr/local only where XDG_DATA_DIRS says so: set once,
+  # as a user does, in a universal variable.
+  if [ "$layout" = tree ]; then
+    env -i HOME="$work/home/fish" fish -c 'set -Ux XDG_DATA_DIRS /usr/local/share:/usr/share'
+  fi
+
+  # What runs in the namespace: the mounts, then each shell driven; the
+  # pane it ends with is kept for each.
+  cat >"$work/inside.sh" <<'INSIDE'
+set -eu
+work=$1 root=$2 as_user=$3
+mount --bind "$root/usr/local" /usr/local
+if [ "$as_user" = no ]; then
+  mkdir -p "$work/ns"
+  mount -t tmpfs tmpfs "$work/ns"
+  mkdir "$work/ns/upper" "$work/ns/work"
+  mount -t overlay overlay \
+    -o "lowerdir=$root/usr:/usr,upperdir=$work/ns/upper,workdir=$work/ns/work" /usr
+else
+  mount -t overlay overlay -o "lowerdir=$root/usr:/usr" /usr
+fi
+# Nothing is removed from a /usr that is not the overlay.
+[ "$(findmnt -n -o FSTYPE --mountpoint /usr)" = overlay ]
+find /usr/bin /usr/sbin /usr/share ! -type d \
+  \( -name qhint -o -name _qhint -o -name 'qhint.*' \) -print 2>/dev/null |
+  while IFS= read -r file; do
+    [ -e "$root$file" ] && continue
+    if [ "$as_user" = yes ] || ! rm -f "$file"; then
+      echo "another qhint is installed on this machine: $file"
+      exit 1
+    fi
+  done
+
+for shell in bash zsh fish; do
+  socket=$work/tmux-$shell.sock
+  printf 'cd %q && exec env -i TERM="$TERM" HOME=%q USER=user LOGNAME=user LANG=C.UTF-8 SHELL=/bin/%s PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games %s\n' \
+    "$work/cwd" "$work/home/$shell" "$shell" "$shell" >"$work/start-$shell.sh"
+  tmux -S "$socket" -f /dev/null new-session -d -x 80 -y 25 "sh $work/start-$shell.sh"
+  # Its prompt first, then the keys.
+  for i in $(seq 200); do
+    [ -n "$(tmux -S "$socket" capture-pane -p | tr -d ' \n')" ] && break
+    sleep 0.1
+  done
+  tmux -S "$socket" send-keys 'qhint mi' Tab
+  for i in $(seq 200); do
+    tmux -S "$socket" capture-pane -p >"$work/pane-$shell.txt"
+    grep -q 'qhint mizo' "$work/pane-$shell.txt" && break
+    sleep 0.1
+  done
+  tmux -S "$socket" kill-server
+done
+INSIDE
+  if ! "${namespace[@]}" bash "$work/inside.sh" "$work" "$root" "$as_user" \
+    >"$work/inside.log" 2>&1; then
+    fail "$layout: the namespace or a shell failed"
+    head -20 "$work/inside.log"
+    return
+  fi
+  local shell completed
+  for shell in bash zsh fish; do
+    completed=$(grep 'qhint m' "$work/pane-$shell.txt" 2>/dev/null | tail -1 |
+      sed 's/.*qhint //; s/ *$//')
+    if [ "$completed" = mizo ]; then
+      pass
+    else
+      fail "$layout: $shell completed 'qhint mi' to 'qhint $completed'; its pane:"
+      sed '/^$/d' "$work/pane-$shell.txt" 2>/dev/null
+    fi
+  done
+}
+
+# The tree that `cmake --install` makes below /usr/local.
+test_complete-tree() { complete_installed tree; }
+
+test_complete-deb() {
+  package DEB "qhint_1.0.0_${debian_arch}.deb" || return
+  complete_installed deb "$package"
+}
+
+test_complete-rpm() {
+  package RPM "qhint-1.0.0-1.${rpm_arch}.rpm" || return
+  complete_installed rpm "$package"
 }
 
 # A Windows package: qhint.exe and the README, qhint.exe runs (under
