@@ -578,9 +578,50 @@ test_complete-rpm() {
   complete_installed rpm "$package"
 }
 
-# A Windows package: qhint.exe and the README, qhint.exe runs (under
-# QHINT_RUNNER, wine), writes CR LF line ends, and a full device ends it
-# with status 1.
+# check_crlf_text FILE...: each is a text file that DOS and Windows show
+# alike: every line ended in CR LF, no byte outside printable ASCII.
+check_crlf_text() {
+  local text
+  for text in "$@"; do
+    if LC_ALL=C grep -q -v $'^[ -~\t]*\r$' "$text"; then
+      fail "$(basename "$text"): a line that is not 7-bit text ended in CR LF"
+    else
+      pass
+    fi
+  done
+}
+
+# check_guide FILE: a user's guide in a zip. Its table of topics (the
+# indented lines after the Topics heading) names every key of the topic
+# table (tests/keys.list) as a word of its own; it gives no fun word away;
+# and every line fits the 80 columns of a DOS screen, where one of 80
+# would leave an empty row after it.
+check_guide() {
+  local guide=$1 what
+  what=$(basename "$guide")
+  local table key missing=""
+  table=$(tr -d '\r' <"$guide" | awk '
+    /^Topics$/ { heading = 1; next }
+    heading && /^-+$/ { inside = 1; next }
+    inside && /^ / { print; seen = 1; next }
+    inside && seen { exit }')
+  [ -n "$table" ] && pass || fail "$what has no table of topics"
+  while read -r key _; do
+    [[ $key == \#* || -z $key ]] && continue
+    printf '%s\n' "$table" | tr ' ,' '\n\n' | grep -q -x -F -- "$key" || missing+=" $key"
+  done <"$here/keys.list"
+  expect "keys missing from the topics of $what" "" "$missing"
+  local hits
+  hits=$(grep -v '^#' "$here/fun_words.list" | cut -d'|' -f1 |
+    grep -n -w -F -f - "$guide")
+  expect "fun words in $what" "" "$hits"
+  expect "lines of $what wider than 79 columns" "" \
+    "$(tr -d '\r' <"$guide" | awk 'length > 79')"
+}
+
+# A Windows package: qhint.exe, the user's guide and the license as
+# Windows text files; qhint.exe runs (under QHINT_RUNNER, wine), writes
+# CR LF line ends, and a full device ends it with status 1.
 test_zip() {
   local name
   name=$(sed -n 's/^set(CPACK_PACKAGE_FILE_NAME "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
@@ -588,9 +629,13 @@ test_zip() {
   package ZIP "$name.zip" || return
   mkdir "$work/x" && (cd "$work/x" && cmake -E tar xf "$package")
   expect "the zip's top folder" "$name" "$(ls "$work/x")"
-  expect "files in the zip" "$(printf 'LICENSE.txt\nREADME.md\nqhint.exe')" \
+  expect "files in the zip" "$(printf 'LICENSE.txt\nREADME.txt\nqhint.exe')" \
     "$(list_files "$work/x/$name")"
   check_modes "the zip" < <(archive_modes "$package")
+  check_crlf_text "$work/x/$name/README.txt" "$work/x/$name/LICENSE.txt"
+  check_guide "$work/x/$name/README.txt"
+  cmp -s <(tr -d '\r' <"$work/x/$name/LICENSE.txt") "$here/../LICENSE" && pass ||
+    fail "LICENSE.txt is not the license"
   # A 32-bit program in the win32 zip, a 64-bit one in the win64 zip.
   local want="PE32 executable" got
   [[ $name == *-win64 ]] && want="PE32+ executable"
@@ -608,7 +653,8 @@ test_zip() {
 }
 
 # The DOS package, in the FreeDOS layout: the program as built, and text
-# files that DOS can show, lines ended in CR LF.
+# files that DOS can show, lines ended in CR LF, the user's guide among
+# them.
 test_dos-zip() {
   package ZIP qhint-1.0.0-dos.zip || return
   mkdir "$work/x" && (cd "$work/x" && cmake -E tar xf "$package")
@@ -618,15 +664,8 @@ test_dos-zip() {
   cmp -s "$build/qhint.com" "$work/x/BIN/QHINT.COM" && pass ||
     fail "BIN/QHINT.COM is not the qhint.com built"
   check_modes "the zip" < <(archive_modes "$package")
-  local text
-  for text in APPINFO/QHINT.LSM DOC/QHINT/LICENSE.TXT DOC/QHINT/README.TXT; do
-    # Every line ends in CR LF, and no byte is outside printable ASCII.
-    if LC_ALL=C grep -q -v $'^[ -~\t]*\r$' "$work/x/$text"; then
-      fail "$text: a line that is not 7-bit text ended in CR LF"
-    else
-      pass
-    fi
-  done
+  check_crlf_text "$work/x/APPINFO/QHINT.LSM" "$work/x/DOC/QHINT/LICENSE.TXT" \
+    "$work/x/DOC/QHINT/README.TXT"
   local lsm=$work/x/APPINFO/QHINT.LSM
   expect "QHINT.LSM begins and ends" "Begin3 End" \
     "$(tr -d '\r' <"$lsm" | sed -n '1p;$p' | paste -sd' ')"
@@ -640,8 +679,7 @@ test_dos-zip() {
   [[ $entered =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}$ ]] &&
     [ "$(date -u -d "$entered" +%F 2>/dev/null)" = "$entered" ] && pass ||
     fail "Entered-date is not a date as YYYY-MM-DD: $entered"
-  tr -d '\r' <"$work/x/DOC/QHINT/README.TXT" | head -1 | grep -qx '## Usage' && pass ||
-    fail "README.TXT does not start with the Usage part"
+  check_guide "$work/x/DOC/QHINT/README.TXT"
 }
 
 run_group "$group"

@@ -1,0 +1,24 @@
+# The Windows zip, for a folder of the user's choice: qhint.exe, the
+# user's guide for Windows as README.txt and the license as LICENSE.txt,
+# both as Windows text files (CR LF). Included by
+# cmake/platform-win32.cmake.
+set(win32_out ${PROJECT_BINARY_DIR}/packaging)
+include(${PROJECT_SOURCE_DIR}/packaging/crlf_text.cmake)
+
+file(READ ${PROJECT_SOURCE_DIR}/packaging/guide-windows.txt.in guide)
+string(CONFIGURE "${guide}" guide @ONLY)
+crlf_text(${win32_out}/README.txt "${guide}")
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE license)
+crlf_text(${win32_out}/LICENSE.txt "${license}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/packaging/guide-windows.txt.in ${PROJECT_SOURCE_DIR}/LICENSE)
+
+install(TARGETS qhint RUNTIME DESTINATION .)
+install(FILES ${win32_out}/README.txt ${win32_out}/LICENSE.txt DESTINATION .)
+
+set(CPACK_GENERATOR ZIP)
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(CPACK_PACKAGE_FILE_NAME qhint-${PROJECT_VERSION}-win64)
+else()
+  set(CPACK_PACKAGE_FILE_NAME qhint-${PROJECT_VERSION}-win32)
+endif()
