@@ -101,11 +101,11 @@ running_in_root() {
 # anything mounted below it.
 remove_root() {
   [ -e "$root" ] || return 0
-  local pids try
-  for try in 1 2 3 4 5 6 7 8 9 10; do
-    pids=$(running_in_root)
-    [ -n "$pids" ] || break
-    kill -KILL $pids 2>/dev/null || true
+  local pids _
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
+    mapfile -t pids < <(running_in_root)
+    [ "${#pids[@]}" -gt 0 ] || break
+    kill -KILL "${pids[@]}" 2>/dev/null || true
     sleep 0.5
   done
   local point
