@@ -8,8 +8,8 @@
 #
 # GROUP is one of the groups below; --groups lists them (tests/test_lib.sh).
 # QTEST_COM is the test helper that can see the screen, set the text mode,
-# make writes fail and check the DOS run-time from inside a .COM
-# (qtest-dos.cc).
+# run qhint with any command tail, make writes fail and check the DOS
+# run-time from inside a .COM (qtest-dos.cc).
 set -u
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -52,6 +52,18 @@ dos_case() {
   tails[$case]=$1
   printf 'qhint%s > %s\r\nif errorlevel 1 echo %s>> LEVELS.TXT\r\n' \
     "$1" "$case" "$case" >>"$batch"
+}
+
+# exec_case TAIL: as dos_case, but QTEST runs qhint through DOS's EXEC
+# call, which takes a longer tail than DOSBox's shell does.
+exec_case() {
+  cases=$((cases + 1))
+  case=$(printf 'O%02d.TXT' "$cases")
+  tails[$case]=$1
+  printf '%s' "$1" >"$drive/$(printf 'T%02d.TXT' "$cases")"
+  printf 'qtest RUN T%02d.TXT %s E%02d.TXT\r\n' "$cases" "$case" "$cases" \
+    >>"$batch"
+  printf 'if errorlevel 1 echo %s>> LEVELS.TXT\r\n' "$case" >>"$batch"
 }
 
 # The expected output of the last case, in CR LF: a screen from the
@@ -171,6 +183,11 @@ test_tails() {
   local long
   long=$(printf 'q%.0s' $(seq 125))
   dos_case " $long"
+  want_closing "$long"
+  # The most that DOS passes, 127 characters, from a program's EXEC call:
+  # all of them are the topic.
+  long=$(printf '0123456789%.0s' $(seq 13) | head -c 127)
+  exec_case "$long"
   want_closing "$long"
   run_dosbox
   check_cases

@@ -1,5 +1,6 @@
 // QTEST.COM, a DOS program for the DOS suite alone, which cannot see the
-// screen, set the text mode or make a write fail from outside DOSBox:
+// screen, set the text mode, pass a long command tail or make a write fail
+// from outside DOSBox:
 //
 //   QTEST PAINT [XX]  fills the page shown with a pattern in colours that
 //                     no clear would use (XX, two hexadecimal digits; 1E,
@@ -11,6 +12,11 @@
 //   QTEST TEXT ROWS   sets the 80-column text mode, showing page 0, in 25
 //                     rows or, with ROWS 50, in 50
 //   QTEST PAGE N      shows page N, 0 to 7
+//   QTEST RUN TAIL OUT ERR  runs QHINT.COM with the command tail that the
+//                     file TAIL holds (up to 127 characters, more than
+//                     DOSBox's shell passes), its standard output the file
+//                     OUT and its error stream the file ERR; exits with its
+//                     exit status
 //   QTEST FAIL TAIL   runs QHINT.COM with the command tail TAIL, its
 //                     standard output a file opened read-only, so that
 //                     every write fails, and its error stream FAILERR.TXT;
@@ -105,6 +111,9 @@ long Duplicate(unsigned short handle) {
 }
 void ForceDuplicate(long from, unsigned short to) {
   Dos(0x4600, static_cast<unsigned short>(from), to, nullptr);
+}
+long Read(long handle, char* data, unsigned short size) {
+  return Dos(0x3f00, static_cast<unsigned short>(handle), size, data);
 }
 void Write(long handle, std::string_view text) {
   Dos(0x4000, static_cast<unsigned short>(handle),
@@ -262,24 +271,22 @@ void Save(const char* name) {
   Close(file);
 }
 
-void Fail(std::string_view tail) {
+// Runs QHINT.COM with the command tail given and the handles given as its
+// standard output and error stream. Returns its exit status, or 256 and
+// more (DOS's error code above it) when DOS did not run it.
+unsigned RunQhint(std::string_view tail, long out, long err) {
   // Room to run a child: a .COM holds all memory, so give back all but
   // its own 64 KB segment (INT 21h AH=4Ah, ES the segment).
   unsigned short ax = 0x4a00;
   asm volatile("int $0x21" : "+a"(ax) : "b"(0x1000) : "memory", "cc");
 
-  Close(Create("FAILOUT.TXT"));
-  long out = OpenToRead("FAILOUT.TXT");
-  long err = Create("FAILERR.TXT");
   long saved_out = Duplicate(1);
   long saved_err = Duplicate(2);
   ForceDuplicate(out, 1);
   ForceDuplicate(err, 2);
-  Close(out);
-  Close(err);
 
   // The child's command tail: its length, the characters, CR.
-  static unsigned char command_tail[128];
+  static unsigned char command_tail[129];
   command_tail[0] = static_cast<unsigned char>(tail.size());
   for (std::size_t i = 0; i < tail.size(); ++i) command_tail[1 + i] = tail[i];
   command_tail[1 + tail.size()] = '\r';
@@ -298,20 +305,50 @@ void Fail(std::string_view tail) {
   ForceDuplicate(saved_err, 2);
   Close(saved_out);
   Close(saved_err);
+  if (error != 0) return 256 + error;
+  // INT 21h AH=4Dh: the child's exit status in AL.
+  unsigned short status = 0x4d00;
+  asm volatile("int $0x21" : "+a"(status) : : "cc");
+  return status & 0xff;
+}
+
+void Fail(std::string_view tail) {
+  Close(Create("FAILOUT.TXT"));
+  long out = OpenToRead("FAILOUT.TXT");
+  long err = Create("FAILERR.TXT");
+  unsigned status = RunQhint(tail, out, err);
+  Close(out);
+  Close(err);
 
   long file = Create("FAILSTAT.TXT");
-  if (error != 0) {
+  if (status > 255) {
     Write(file, "exec failed ");
-    Write(file, Decimal(error).digits());
+    Write(file, Decimal(status - 256).digits());
   } else {
-    // INT 21h AH=4Dh: the child's exit status in AL.
-    unsigned short status = 0x4d00;
-    asm volatile("int $0x21" : "+a"(status) : : "cc");
     Write(file, "status ");
-    Write(file, Decimal(status & 0xff).digits());
+    Write(file, Decimal(status).digits());
   }
   Write(file, "\r\n");
   Close(file);
+}
+
+// QHINT.COM's command tail from a file, which may hold one longer than any
+// shell passes, and its output and error stream in files of their own.
+// Its exit status becomes this program's, 255 when it did not run.
+int Run(const char* tail_name, const char* out_name, const char* err_name) {
+  long tail_file = OpenToRead(tail_name);
+  if (tail_file < 0) return 255;
+  char tail[127];
+  long size = Read(tail_file, tail, sizeof tail);
+  Close(tail_file);
+  long out = Create(out_name);
+  long err = Create(err_name);
+  // DOS closes what is left open when this program ends.
+  if (size < 0 || out < 0 || err < 0) return 255;
+  unsigned status = RunQhint(std::string_view(tail, size), out, err);
+  Close(out);
+  Close(err);
+  return status > 255 ? 255 : static_cast<int>(status);
 }
 
 // Below the stack, which DOS starts at the top of the segment; the linker
@@ -415,6 +452,11 @@ int main() {
     Save(FileName(NextWord(rest)).text());
   } else if (mode == "RUNTIME") {
     CheckRuntime(FileName(NextWord(rest)).text());
+  } else if (mode == "RUN") {
+    FileName tail(NextWord(rest));
+    FileName out(NextWord(rest));
+    FileName err(NextWord(rest));
+    return Run(tail.text(), out.text(), err.text());
   } else {
     return 2;
   }
