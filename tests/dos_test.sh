@@ -22,6 +22,7 @@ screen    dos  dosbox
 redirect  dos  dosbox
 layouts   dos  dosbox
 failure   dos  dosbox
+full      dos  dosbox mkfs.fat mcopy mdir
 runtime   dos  dosbox
 '
 answer_groups "$@"
@@ -320,6 +321,45 @@ test_failure() {
     fail "error stream: $got"
   [ -f "$drive/FAILOUT.TXT" ] && [ ! -s "$drive/FAILOUT.TXT" ] && pass ||
     fail "standard output is not empty"
+}
+
+# A full disk: a write that DOS completes short stops the run, says so on
+# the error stream, and leaves ERRORLEVEL 1. The screen is added to a file
+# whose one cluster of 512 bytes has room for all of it but the last byte,
+# on a disk with no cluster free: only the last write is cut short, the
+# one after which nothing is left to fail.
+test_full() {
+  local image=$drive/FULL.IMG
+  if ! mkfs.fat -s 1 -C "$image" 360 >/dev/null; then
+    fail "mkfs.fat made no disk image"
+    return
+  fi
+  local screen
+  screen=$(sed 's/$/\r/' "$expected/nebil.txt" | wc -c)
+  head -c $((512 - screen + 1)) /dev/zero | tr '\0' x >"$work/log"
+  mcopy -i "$image" "$work/log" ::LOG.TXT
+  local free
+  free=$(mdir -i "$image" ::/ | sed -n 's/ bytes free$//p' | tr -d ' ')
+  head -c "$free" /dev/zero >"$work/filler"
+  mcopy -i "$image" "$work/filler" ::FILLER
+  free=$(mdir -i "$image" ::/ | sed -n 's/ bytes free$//p' | tr -d ' ')
+  if [ "$free" != 0 ]; then
+    fail "the disk image still has $free bytes free"
+    return
+  fi
+
+  printf ' nebil' >"$drive/FULL.TAI"
+  printf '%s\r\n' 'imgmount a C:\FULL.IMG -t floppy > NUL' \
+    'qtest RUN FULL.TAI A:\LOG.TXT FULL.ERR' \
+    'if errorlevel 1 echo at least one>> FULL.LVL' \
+    'if errorlevel 2 echo at least two>> FULL.LVL' >>"$batch"
+  run_dosbox
+  local got
+  got=$(cat -A "$drive/FULL.ERR" 2>&1)
+  [ "$got" = 'qhint: write error: Disk full^M$' ] && pass ||
+    fail "error stream: $got"
+  got=$(tr -d '\r' <"$drive/FULL.LVL" 2>&1 | paste -sd,)
+  [ "$got" = 'at least one' ] && pass || fail "ERRORLEVEL: $got, not 1"
 }
 
 # The DOS run-time that every .COM links, seen from inside one: its

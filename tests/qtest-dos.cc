@@ -14,9 +14,9 @@
 //   QTEST PAGE N      shows page N, 0 to 7
 //   QTEST RUN TAIL OUT ERR  runs QHINT.COM with the command tail that the
 //                     file TAIL holds (up to 127 characters, more than
-//                     DOSBox's shell passes), its standard output the file
-//                     OUT and its error stream the file ERR; exits with its
-//                     exit status
+//                     DOSBox's shell passes), its standard output added to
+//                     the file OUT, as >> does, and its error stream the
+//                     file ERR; exits with its exit status
 //   QTEST FAIL TAIL   runs QHINT.COM with the command tail TAIL, its
 //                     standard output a file opened read-only, so that
 //                     every write fails, and its error stream FAILERR.TXT;
@@ -103,6 +103,7 @@ long Dos(unsigned short ax, unsigned short bx, unsigned short cx,
 
 long Create(const char* name) { return Dos(0x3c00, 0, 0, name); }
 long OpenToRead(const char* name) { return Dos(0x3d00, 0, 0, name); }
+long OpenToWrite(const char* name) { return Dos(0x3d01, 0, 0, name); }
 void Close(long handle) {
   Dos(0x3e00, static_cast<unsigned short>(handle), 0, nullptr);
 }
@@ -118,6 +119,11 @@ long Read(long handle, char* data, unsigned short size) {
 void Write(long handle, std::string_view text) {
   Dos(0x4000, static_cast<unsigned short>(handle),
       static_cast<unsigned short>(text.size()), text.data());
+}
+
+// INT 21h AX=4202h: to the end of the file.
+void SeekToEnd(long handle) {
+  Dos(0x4202, static_cast<unsigned short>(handle), 0, nullptr);
 }
 
 unsigned short CodeSegment() {
@@ -341,7 +347,14 @@ int Run(const char* tail_name, const char* out_name, const char* err_name) {
   char tail[127];
   long size = Read(tail_file, tail, sizeof tail);
   Close(tail_file);
-  long out = Create(out_name);
+  // Added to what the file holds, as >> does: a file on a full disk can
+  // still have room in its last cluster.
+  long out = OpenToWrite(out_name);
+  if (out < 0) {
+    out = Create(out_name);
+  } else {
+    SeekToEnd(out);
+  }
   long err = Create(err_name);
   // DOS closes what is left open when this program ends.
   if (size < 0 || out < 0 || err < 0) return 255;
