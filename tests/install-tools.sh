@@ -25,11 +25,12 @@ test=(cmake g++ make libgtest-dev tmux valgrind groff-base bsdextrautils
 # architecture).
 windows=(cmake make g++-mingw-w64-x86-64 g++-mingw-w64-i686 googletest wine
   wine64 wine32:i386)
-# The DOS build: the host's g++ and its 32-bit headers, and DOSBox. The
+# The DOS build: the host's g++ and its 32-bit headers, DOSBox, and
+# dosfstools and mtools to make the full disk that a test writes to. The
 # unversioned g++-multilib conflicts with every Debian cross compiler; that
 # of the g++ in use does not, and g++-VERSION-multilib stands for it
 # (g++-12-multilib on Debian 12, g++-14-multilib on Debian 13).
-dos=(cmake make g++ g++-VERSION-multilib dosbox)
+dos=(cmake make g++ g++-VERSION-multilib dosbox dosfstools mtools)
 # The fuzzers: clang with libFuzzer and the sanitizers' run-time, for
 # whichever clang is the release's (14 on Debian 12, 19 on Debian 13).
 fuzz=(cmake make clang libclang-rt-dev)
