@@ -12,11 +12,15 @@ if(NOT status EQUAL 0)
 endif()
 
 # Every library it needs must be libc6's: the C library and its loader.
+# A program that needs another (one built with the sanitizers) gets no
+# Depends but the reason, which stops cpack (cpack-project.cmake): no such
+# program is ever packaged, but it is built and tested all the same.
 string(REGEX MATCHALL "Shared library: \\[[^]]+\\]" needed "${elf}")
 foreach(library IN LISTS needed)
   string(REGEX REPLACE ".*\\[(.*)\\]" "\\1" library "${library}")
   if(NOT library MATCHES "^(libc\\.so\\.6|ld-linux[-a-z0-9_]*\\.so\\.[0-9]+|ld64\\.so\\.[0-9]+|ld\\.so\\.1)$")
-    message(FATAL_ERROR "${PROGRAM} needs ${library}, which libc6 does not provide")
+    file(WRITE ${OUT} "error: ${PROGRAM} needs ${library}, which libc6 does not provide")
+    return()
   endif()
 endforeach()
 if(NOT needed)

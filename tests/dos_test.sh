@@ -7,19 +7,23 @@
 #   dos_test.sh --groups dos
 #
 # GROUP is one of the groups below; --groups lists them (tests/test_lib.sh).
-# QTEST_COM is the test helper that can see the screen, make writes fail
-# and check the DOS run-time from inside a .COM (qtest-dos.cc).
+# QTEST_COM is the test helper that can see the screen, set the text mode,
+# run qhint with any command tail, make writes fail and check the DOS
+# run-time from inside a .COM (qtest-dos.cc).
 set -u
 
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/test_lib.sh"
 groups='
-keys     dos  dosbox
-fun      dos  dosbox
-tails    dos  dosbox
-screen   dos  dosbox
-failure  dos  dosbox
-runtime  dos  dosbox
+keys      dos  dosbox
+fun       dos  dosbox
+tails     dos  dosbox
+screen    dos  dosbox
+redirect  dos  dosbox
+layouts   dos  dosbox
+failure   dos  dosbox
+full      dos  dosbox mkfs.fat mcopy mdir
+runtime   dos  dosbox
 '
 answer_groups "$@"
 
@@ -49,6 +53,18 @@ dos_case() {
   tails[$case]=$1
   printf 'qhint%s > %s\r\nif errorlevel 1 echo %s>> LEVELS.TXT\r\n' \
     "$1" "$case" "$case" >>"$batch"
+}
+
+# exec_case TAIL: as dos_case, but QTEST runs qhint through DOS's EXEC
+# call, which takes a longer tail than DOSBox's shell does.
+exec_case() {
+  cases=$((cases + 1))
+  case=$(printf 'O%02d.TXT' "$cases")
+  tails[$case]=$1
+  printf '%s' "$1" >"$drive/$(printf 'T%02d.TXT' "$cases")"
+  printf 'qtest RUN T%02d.TXT %s E%02d.TXT\r\n' "$cases" "$case" "$cases" \
+    >>"$batch"
+  printf 'if errorlevel 1 echo %s>> LEVELS.TXT\r\n' "$case" >>"$batch"
 }
 
 # The expected output of the last case, in CR LF: a screen from the
@@ -169,8 +185,61 @@ test_tails() {
   long=$(printf 'q%.0s' $(seq 125))
   dos_case " $long"
   want_closing "$long"
+  # The most that DOS passes, 127 characters, from a program's EXEC call:
+  # all of them are the topic.
+  long=$(printf '0123456789%.0s' $(seq 13) | head -c 127)
+  exec_case "$long"
+  want_closing "$long"
   run_dosbox
   check_cases
+}
+
+# The rows that QTEST PAINT fills, in CR LF: a pattern in every cell.
+painted_rows() {
+  awk -v rows="$1" 'BEGIN {
+    pattern = "earlier output "
+    for (cell = 0; cell < rows * 80; cell++) {
+      printf "%s", substr(pattern, cell % 15 + 1, 1)
+      if (cell % 80 == 79) printf "\r\n"
+    }
+  }'
+}
+
+# cleared_rows FILE ROWS: the lines of FILE on a cleared screen of ROWS
+# rows, in CR LF: each row padded with blanks to 80 columns.
+cleared_rows() {
+  awk -v rows="$2" '{ printf "%-80s\r\n", $0 }
+    END { for (i = NR; i < rows; i++) printf "%80s\r\n", "" }' "$1"
+}
+
+# check_saved WHAT FILE CURSOR COLOURS: the screen that QTEST SAVE wrote to
+# FILE shows the rows in $work/rows, has its cursor at CURSOR ("ROW
+# COLUMN"), and every cell is in COLOURS (two hexadecimal digits).
+check_saved() {
+  local what=$1 saved=$2 cursor=$3 colours=$4
+  if [ ! -f "$saved" ]; then
+    fail "$what: QTEST saved no screen"
+    return
+  fi
+  local rows
+  rows=$(wc -l <"$work/rows")
+  if cmp -s "$work/rows" <(head -n "$rows" "$saved"); then pass; else
+    fail "$what: the screen's text (expected, then shown)"
+    diff <(cat -A "$work/rows") <(head -n "$rows" "$saved" | cat -A) | head -10
+  fi
+  local shown
+  shown=$(sed -n "$((rows + 1))s/\r$//p" "$saved")
+  [ "$shown" = "cursor $cursor" ] && pass ||
+    fail "$what: $shown, not cursor $cursor"
+  # The rows with a cell in other colours, by number from 0.
+  local other
+  other=$(tail -n +$((rows + 2)) "$saved" | tr -d '\r' |
+    awk -v c="$colours" -v rows="$rows" '
+      { s = $0; gsub(c, "", s) }
+      s != "" || length($0) != 160 { printf "%s ", NR - 1 }
+      END { for (i = NR; i < rows; i++) printf "%s ", i }')
+  [ -z "$other" ] && pass ||
+    fail "$what: rows with cells not in the colours $colours: $other"
 }
 
 # In the console: a screen painted by QTEST is cleared in its colours, the
@@ -185,35 +254,58 @@ test_screen() {
   run_dosbox
 
   for topic in mizo whale; do
-    local saved=$drive/${topic^^}.SCR
-    if [ ! -f "$saved" ]; then
-      fail "$topic: QTEST saved no screen"
-      continue
-    fi
     if [ "$topic" = mizo ]; then
       cp "$expected/mizo.txt" "$work/lines"
     else
       closing_screen whale "KILL THE WHALES!!!!" >"$work/lines"
     fi
-    local rows
-    rows=$(wc -l <"$work/lines")
-    # The 25 rows, each padded with blanks to 80 columns.
-    { awk '{ printf "%-80s\r\n", $0 }' "$work/lines"
-      for ((i = rows; i < 25; i++)); do printf '%80s\r\n' ''; done; } \
-      >"$work/rows"
-    if cmp -s "$work/rows" <(head -25 "$saved"); then pass; else
-      fail "$topic: the screen's text (expected, then shown)"
-      diff <(cat -A "$work/rows") <(head -25 "$saved" | cat -A) | head -10
-    fi
-    local cursor
-    cursor=$(sed -n '26s/\r$//p' "$saved")
-    [ "$cursor" = "cursor $rows 0" ] && pass ||
-      fail "$topic: $cursor, not cursor $rows 0"
-    # Every cell in the painted colours, yellow on blue.
-    local other
-    other=$(tail -n +27 "$saved" | tr -d '\r' | sed 's/1E//g' | tr -d '\n')
-    [ -z "$other" ] && pass || fail "$topic: cells in other colours: $other"
+    cleared_rows "$work/lines" 25 >"$work/rows"
+    check_saved "$topic" "$drive/${topic^^}.SCR" "$(wc -l <"$work/lines") 0" 1E
   done
+}
+
+# Redirected to a file or to a device, the lines go there alone: the
+# console stays exactly as it was painted, its cursor included.
+test_redirect() {
+  local targets=(O.TXT NUL) i
+  for i in "${!targets[@]}"; do
+    printf 'qtest PAINT\r\nqhint mizo > %s\r\nqtest SAVE R%d.SCR\r\n' \
+      "${targets[i]}" "$i" >>"$batch"
+  done
+  run_dosbox
+  painted_rows 25 >"$work/rows"
+  for i in "${!targets[@]}"; do
+    check_saved "qhint mizo > ${targets[i]}" "$drive/R$i.SCR" "12 40" 1E
+  done
+}
+
+# The clear where the screen is not page 0 of 80x25: every row of 80x50
+# is blanked, and a page other than 0 is cleared in its own colours, not
+# page 0's, and its own cursor goes to the top left. Each case: its name
+# (that of its saved screen), the rows, the colours of the page shown, and
+# the QTEST commands that set it up (commas between them).
+test_layouts() {
+  local layouts='
+80X50  50  1E  TEXT 50,PAINT
+PAGE1  25  4F  TEXT 25,PAINT,PAGE 1,PAINT 4F
+'
+  local name rows colours setup command
+  while read -r name rows colours setup; do
+    [ -n "$name" ] || continue
+    while IFS= read -r -d , command; do
+      printf 'qtest %s\r\n' "$command" >>"$batch"
+    done <<<"$setup,"
+    printf 'qhint mizo\r\nqtest SAVE %s.SCR\r\n' "$name" >>"$batch"
+  done <<<"$layouts"
+  run_dosbox
+
+  local lines
+  lines=$(wc -l <"$expected/mizo.txt")
+  while read -r name rows colours setup; do
+    [ -n "$name" ] || continue
+    cleared_rows "$expected/mizo.txt" "$rows" >"$work/rows"
+    check_saved "$name" "$drive/$name.SCR" "$lines 0" "$colours"
+  done <<<"$layouts"
 }
 
 # Every write fails (standard output is a file opened read-only): the run
@@ -229,6 +321,45 @@ test_failure() {
     fail "error stream: $got"
   [ -f "$drive/FAILOUT.TXT" ] && [ ! -s "$drive/FAILOUT.TXT" ] && pass ||
     fail "standard output is not empty"
+}
+
+# A full disk: a write that DOS completes short stops the run, says so on
+# the error stream, and leaves ERRORLEVEL 1. The screen is added to a file
+# whose one cluster of 512 bytes has room for all of it but the last byte,
+# on a disk with no cluster free: only the last write is cut short, the
+# one after which nothing is left to fail.
+test_full() {
+  local image=$drive/FULL.IMG
+  if ! mkfs.fat -s 1 -C "$image" 360 >/dev/null; then
+    fail "mkfs.fat made no disk image"
+    return
+  fi
+  local screen
+  screen=$(sed 's/$/\r/' "$expected/nebil.txt" | wc -c)
+  head -c $((512 - screen + 1)) /dev/zero | tr '\0' x >"$work/log"
+  mcopy -i "$image" "$work/log" ::LOG.TXT
+  local free
+  free=$(mdir -i "$image" ::/ | sed -n 's/ bytes free$//p' | tr -d ' ')
+  head -c "$free" /dev/zero >"$work/filler"
+  mcopy -i "$image" "$work/filler" ::FILLER
+  free=$(mdir -i "$image" ::/ | sed -n 's/ bytes free$//p' | tr -d ' ')
+  if [ "$free" != 0 ]; then
+    fail "the disk image still has $free bytes free"
+    return
+  fi
+
+  printf ' nebil' >"$drive/FULL.TAI"
+  printf '%s\r\n' 'imgmount a C:\FULL.IMG -t floppy > NUL' \
+    'qtest RUN FULL.TAI A:\LOG.TXT FULL.ERR' \
+    'if errorlevel 1 echo at least one>> FULL.LVL' \
+    'if errorlevel 2 echo at least two>> FULL.LVL' >>"$batch"
+  run_dosbox
+  local got
+  got=$(cat -A "$drive/FULL.ERR" 2>&1)
+  [ "$got" = 'qhint: write error: Disk full^M$' ] && pass ||
+    fail "error stream: $got"
+  got=$(tr -d '\r' <"$drive/FULL.LVL" 2>&1 | paste -sd,)
+  [ "$got" = 'at least one' ] && pass || fail "ERRORLEVEL: $got, not 1"
 }
 
 # The DOS run-time that every .COM links, seen from inside one: its

@@ -292,9 +292,47 @@ test_file_at_terminal() {
   check "lst > file, at a terminal"
 }
 
+# shown_rows: the rows of `tmux capture-pane -e -N` as a terminal shows
+# them. The escape sequences of the cells' attributes are read and dropped,
+# and so are the blanks at the end of a row, unless they are in reverse
+# video: a blank that was written and a cell that was cleared look alike,
+# and tmux reports the cleared ones at the end of a row or not, by version.
+# Reverse video carries over from row to row, as tmux 3.3 writes it.
+shown_rows() {
+  LC_ALL=C awk '
+    {
+      line = $0; row = ""; kept = 0
+      while (line != "") {
+        if (match(line, /^\033\[[0-9;:]*[@-~]/)) {
+          sequence = substr(line, 3, RLENGTH - 2)
+          line = substr(line, RLENGTH + 1)
+          if (sequence !~ /m$/) continue
+          n = split(substr(sequence, 1, length(sequence) - 1), p, ";")
+          if (n == 0) reverse = 0
+          for (i = 1; i <= n; i++) {
+            if (p[i] == "" || p[i] == 0 || p[i] == 27) reverse = 0
+            else if (p[i] == 7) reverse = 1
+            else if (p[i] == 38 || p[i] == 48 || p[i] == 58)
+              i += p[i + 1] == 5 ? 2 : 4
+          }
+          continue
+        }
+        c = substr(line, 1, 1)
+        line = substr(line, 2)
+        row = row c
+        if (c != " " || reverse) kept = length(row)
+      }
+      print substr(row, 1, kept)
+    }'
+}
+
 # In a real terminal: a tmux pane of 80 by 25 that earlier output has
 # filled. After qhint the pane must show the screen alone from the top row
 # down, with the cursor at the start of the row below its last line.
+# Qhint starts with the terminal left in reverse video, as an earlier
+# program may leave it. The erase blanks every cell without that
+# attribute, and every cell that Qhint then writes, a blank too, shows
+# reversed: a line that lost a blank at its end shows one cell short.
 test_tmux() {
   local socket=$work/tmux.sock
   local topic
@@ -306,7 +344,7 @@ test_tmux() {
     [ -z "$topic" ] && args=()
     cat >"$work/pane.sh" <<PANE
 for i in \$(seq 60); do echo "earlier output, line \$i"; done
-printf 'and half a line'
+printf 'and half a line\e[7m'
 $(printf '%q ' "${qhint[@]}" "${args[@]}")
 echo \$? >$(printf '%q' "$work/status")
 tmux -S $(printf '%q' "$socket") wait-for -S qhint-done
@@ -324,7 +362,7 @@ PANE
       tmux -S "$socket" kill-server 2>/dev/null
       continue
     fi
-    tmux -S "$socket" capture-pane -p -N >"$work/out"
+    tmux -S "$socket" capture-pane -p -e -N | shown_rows >"$work/out"
     local cursor
     cursor=$(tmux -S "$socket" display -p '#{cursor_x},#{cursor_y}')
     tmux -S "$socket" kill-server
@@ -344,10 +382,10 @@ PANE
     fi
     # Rows below the screen are empty.
     for ((; rows < 25; rows++)); do echo >>"$work/want"; done
-    # Wine's console leaves blank cells at the end of a row unwritten, where
-    # a terminal shows the same: compare rows without them.
+    # Wine's console leaves the blank cells at the end of a row unwritten,
+    # in reverse video too: compare rows without them.
     if windows; then
-      sed -i 's/ *$//' "$work/want" "$work/out"
+      sed -i 's/ *$//' "$work/want"
     fi
     local crlf=no
     check "tmux [$topic]"

@@ -168,8 +168,11 @@ check_quoted_keys() {
 test_man() {
   local page=$build/packaging/qhint.1
   expect "groff warnings" "" "$(groff -man -ww -z "$page" 2>&1)"
+  # The page as plain text: grotty's old way of showing bold and underline,
+  # by overstriking, which col takes out. Since groff 1.23 it writes SGR
+  # escape sequences unless told not to, and col leaves those in.
   local text
-  text=$(groff -man -Tascii -rLL=80n "$page" 2>/dev/null | col -bx)
+  text=$(groff -man -Tascii -P-c -rLL=80n "$page" 2>/dev/null | col -bx)
   local wide
   wide=$(printf '%s\n' "$text" | awk 'length > 80')
   expect "lines wider than 80 columns" "" "$wide"

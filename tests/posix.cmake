@@ -32,6 +32,11 @@ endif()
 # What cmake --install and CPack make of the build. The machine's GNU
 # triplet tells the package tests which names its packages must carry.
 qhint_groups(packaging_test.sh packaging)
+if(QHINT_SANITIZE)
+  # A sanitized program needs the sanitizers' libraries: it is never
+  # packaged as a .deb or an .rpm.
+  list(REMOVE_ITEM packaging_groups deb lintian rpm rpmlint)
+endif()
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
   OUTPUT_VARIABLE triplet OUTPUT_STRIP_TRAILING_WHITESPACE)
 foreach(group IN LISTS packaging_groups)
@@ -43,5 +48,8 @@ foreach(group IN LISTS packaging_groups)
 endforeach()
 # cpack first brings the build up to date, and two at once in one build
 # folder trip over each other.
-set_tests_properties(packaging.deb packaging.lintian packaging.rpm
-  packaging.rpmlint packaging.tgz PROPERTIES RESOURCE_LOCK cpack)
+foreach(group IN ITEMS deb lintian rpm rpmlint tgz)
+  if(group IN_LIST packaging_groups)
+    set_tests_properties(packaging.${group} PROPERTIES RESOURCE_LOCK cpack)
+  endif()
+endforeach()

@@ -1,11 +1,22 @@
 // QTEST.COM, a DOS program for the DOS suite alone, which cannot see the
-// screen or make a write fail from outside DOSBox:
+// screen, set the text mode, pass a long command tail or make a write fail
+// from outside DOSBox:
 //
-//   QTEST PAINT       fills the text screen with a pattern in colours that
-//                     no clear would use, and puts the cursor mid-screen
-//   QTEST SAVE FILE   writes the screen to FILE: 25 rows of characters, a
-//                     row "cursor ROW COLUMN", then 25 rows of attributes,
-//                     each cell as two hexadecimal digits
+//   QTEST PAINT [XX]  fills the page shown with a pattern in colours that
+//                     no clear would use (XX, two hexadecimal digits; 1E,
+//                     yellow on blue, if not given), and puts its cursor
+//                     mid-screen, at row 12, column 40
+//   QTEST SAVE FILE   writes the page shown to FILE: its rows of
+//                     characters, a row "cursor ROW COLUMN", then its rows
+//                     of attributes, each cell as two hexadecimal digits
+//   QTEST TEXT ROWS   sets the 80-column text mode, showing page 0, in 25
+//                     rows or, with ROWS 50, in 50
+//   QTEST PAGE N      shows page N, 0 to 7
+//   QTEST RUN TAIL OUT ERR  runs QHINT.COM with the command tail that the
+//                     file TAIL holds (up to 127 characters, more than
+//                     DOSBox's shell passes), its standard output added to
+//                     the file OUT, as >> does, and its error stream the
+//                     file ERR; exits with its exit status
 //   QTEST FAIL TAIL   runs QHINT.COM with the command tail TAIL, its
 //                     standard output a file opened read-only, so that
 //                     every write fails, and its error stream FAILERR.TXT;
@@ -76,7 +87,6 @@ extern "C" __attribute__((regparm(0))) unsigned DosExec(const char* name,
 namespace {
 
 constexpr unsigned short kColumns = 80;
-constexpr unsigned short kRows = 25;
 constexpr unsigned char kPaint = 0x1e;  // Yellow on blue.
 
 // INT 21h with AX and BX, CX, DX as given: AX afterwards, or -1 when the
@@ -93,6 +103,7 @@ long Dos(unsigned short ax, unsigned short bx, unsigned short cx,
 
 long Create(const char* name) { return Dos(0x3c00, 0, 0, name); }
 long OpenToRead(const char* name) { return Dos(0x3d00, 0, 0, name); }
+long OpenToWrite(const char* name) { return Dos(0x3d01, 0, 0, name); }
 void Close(long handle) {
   Dos(0x3e00, static_cast<unsigned short>(handle), 0, nullptr);
 }
@@ -102,9 +113,17 @@ long Duplicate(unsigned short handle) {
 void ForceDuplicate(long from, unsigned short to) {
   Dos(0x4600, static_cast<unsigned short>(from), to, nullptr);
 }
+long Read(long handle, char* data, unsigned short size) {
+  return Dos(0x3f00, static_cast<unsigned short>(handle), size, data);
+}
 void Write(long handle, std::string_view text) {
   Dos(0x4000, static_cast<unsigned short>(handle),
       static_cast<unsigned short>(text.size()), text.data());
+}
+
+// INT 21h AX=4202h: to the end of the file.
+void SeekToEnd(long handle) {
+  Dos(0x4202, static_cast<unsigned short>(handle), 0, nullptr);
 }
 
 unsigned short CodeSegment() {
@@ -113,58 +132,130 @@ unsigned short CodeSegment() {
   return cs;
 }
 
-// Reads or writes the text screen at B800:0000, cell by cell.
-unsigned short ReadCell(unsigned short cell) {
+// A byte or a word of the video BIOS's data area, at 0040:offset.
+unsigned short BiosData(unsigned short offset, bool word) {
+  unsigned short value;
+  asm volatile(
+      "pushw %%es; movw $0x40, %%ax; movw %%ax, %%es;"
+      "movw %%es:(%%bx), %%ax; popw %%es"
+      : "=a"(value)
+      : "b"(offset));
+  return word ? value : value & 0xff;
+}
+
+// The active page as the BIOS shows it: its number, where it starts in the
+// text screen's memory at B800:0000, and its rows (the last one's number
+// is at 0040:0084, 0 from a BIOS that knows only 25).
+struct Page {
+  unsigned char number;
+  unsigned short start;
+  unsigned short rows;
+};
+
+Page ActivePage() {
+  unsigned short last = BiosData(0x84, false);
+  return {static_cast<unsigned char>(BiosData(0x62, false)),
+          BiosData(0x4e, true),
+          static_cast<unsigned short>(last != 0 ? last + 1 : 25)};
+}
+
+// Reads or writes the cell of the active page at row y, column x.
+unsigned short ReadCell(const Page& page, unsigned short y, unsigned short x) {
   unsigned short value;
   asm volatile(
       "pushw %%es; movw $0xb800, %%ax; movw %%ax, %%es;"
       "movw %%es:(%%bx), %%ax; popw %%es"
       : "=a"(value)
-      : "b"(cell * 2));
+      : "b"(page.start + (y * kColumns + x) * 2));
   return value;
 }
 
-void WriteCell(unsigned short cell, unsigned short value) {
+void WriteCell(const Page& page, unsigned short y, unsigned short x,
+               unsigned short value) {
   asm volatile(
       "pushw %%es; movw $0xb800, %%dx; movw %%dx, %%es;"
       "movw %%ax, %%es:(%%bx); popw %%es"
       :
-      : "a"(value), "b"(cell * 2)
+      : "a"(value), "b"(page.start + (y * kColumns + x) * 2)
       : "dx", "memory");
 }
 
-void Paint() {
-  std::string_view pattern = "earlier output ";
-  for (unsigned short cell = 0; cell < kColumns * kRows; ++cell) {
-    unsigned char c =
-        static_cast<unsigned char>(pattern[cell % pattern.size()]);
-    WriteCell(cell, static_cast<unsigned short>(kPaint << 8 | c));
+// INT 10h with AX and BX as given, BP saved as the BIOS may not.
+void Video(unsigned short ax, unsigned short bx) {
+  asm volatile("push %%bp; int $0x10; pop %%bp"
+               : "+a"(ax), "+b"(bx)
+               :
+               : "cx", "dx", "memory");
+}
+
+// 80 columns of text (mode 3, which shows page 0), in 25 rows or, with the
+// 8x8 font (INT 10h AX=1112h), 50.
+void Text(std::string_view rows) {
+  Video(0x0003, 0);
+  if (rows == "50") Video(0x1112, 0);
+}
+
+// INT 10h AH=05h: shows the page given, 0 to 7.
+void ShowPage(std::string_view number) {
+  if (number.size() == 1 && number[0] >= '0' && number[0] <= '7') {
+    Video(static_cast<unsigned short>(0x0500 | (number[0] - '0')), 0);
   }
-  // INT 10h AH=02h: the cursor to row 12, column 40 of page 0.
+}
+
+// A hexadecimal digit, in capitals, as its value; -1 if not one.
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Two hexadecimal digits as a byte; `otherwise` if not.
+unsigned char HexByte(std::string_view digits, unsigned char otherwise) {
+  if (digits.size() != 2) return otherwise;
+  int high = HexDigit(digits[0]), low = HexDigit(digits[1]);
+  if (high < 0 || low < 0) return otherwise;
+  return static_cast<unsigned char>(high << 4 | low);
+}
+
+// Fills the active page with a pattern in the colours given, and puts its
+// cursor at row 12, column 40.
+void Paint(unsigned char colours) {
+  std::string_view pattern = "earlier output ";
+  Page page = ActivePage();
+  std::size_t cell = 0;
+  for (unsigned short y = 0; y < page.rows; ++y) {
+    for (unsigned short x = 0; x < kColumns; ++x, ++cell) {
+      unsigned char c =
+          static_cast<unsigned char>(pattern[cell % pattern.size()]);
+      WriteCell(page, y, x, static_cast<unsigned short>(colours << 8 | c));
+    }
+  }
+  // INT 10h AH=02h: the cursor of the page to row DH, column DL.
   unsigned short ax = 0x0200;
   asm volatile("push %%bp; int $0x10; pop %%bp"
                : "+a"(ax)
-               : "b"(0), "d"(12 << 8 | 40));
+               : "b"(page.number << 8), "d"(12 << 8 | 40));
 }
 
 void Save(const char* name) {
   long file = Create(name);
   if (file < 0) return;
+  Page page = ActivePage();
   char row[2 * kColumns + 2];
-  for (unsigned short y = 0; y < kRows; ++y) {
+  for (unsigned short y = 0; y < page.rows; ++y) {
     for (unsigned short x = 0; x < kColumns; ++x) {
-      row[x] = static_cast<char>(ReadCell(y * kColumns + x) & 0xff);
+      row[x] = static_cast<char>(ReadCell(page, y, x) & 0xff);
     }
     row[kColumns] = '\r';
     row[kColumns + 1] = '\n';
     Write(file, std::string_view(row, kColumns + 2));
   }
 
-  // INT 10h AH=03h: the cursor of page 0, its row in DH, column in DL.
+  // INT 10h AH=03h: the cursor of the page, its row in DH, column in DL.
   unsigned short ax = 0x0300, dx;
   asm volatile("push %%bp; int $0x10; pop %%bp"
                : "+a"(ax), "=d"(dx)
-               : "b"(0)
+               : "b"(page.number << 8)
                : "cx");
   Write(file, "cursor ");
   Write(file, Decimal(dx >> 8).digits());
@@ -173,10 +264,10 @@ void Save(const char* name) {
   Write(file, "\r\n");
 
   constexpr char kHex[] = "0123456789ABCDEF";
-  for (unsigned short y = 0; y < kRows; ++y) {
+  for (unsigned short y = 0; y < page.rows; ++y) {
     for (unsigned short x = 0; x < kColumns; ++x) {
       unsigned char attribute =
-          static_cast<unsigned char>(ReadCell(y * kColumns + x) >> 8);
+          static_cast<unsigned char>(ReadCell(page, y, x) >> 8);
       row[2 * x] = kHex[attribute >> 4];
       row[2 * x + 1] = kHex[attribute & 0xf];
     }
@@ -186,24 +277,22 @@ void Save(const char* name) {
   Close(file);
 }
 
-void Fail(std::string_view tail) {
+// Runs QHINT.COM with the command tail given and the handles given as its
+// standard output and error stream. Returns its exit status, or 256 and
+// more (DOS's error code above it) when DOS did not run it.
+unsigned RunQhint(std::string_view tail, long out, long err) {
   // Room to run a child: a .COM holds all memory, so give back all but
   // its own 64 KB segment (INT 21h AH=4Ah, ES the segment).
   unsigned short ax = 0x4a00;
   asm volatile("int $0x21" : "+a"(ax) : "b"(0x1000) : "memory", "cc");
 
-  Close(Create("FAILOUT.TXT"));
-  long out = OpenToRead("FAILOUT.TXT");
-  long err = Create("FAILERR.TXT");
   long saved_out = Duplicate(1);
   long saved_err = Duplicate(2);
   ForceDuplicate(out, 1);
   ForceDuplicate(err, 2);
-  Close(out);
-  Close(err);
 
   // The child's command tail: its length, the characters, CR.
-  static unsigned char command_tail[128];
+  static unsigned char command_tail[129];
   command_tail[0] = static_cast<unsigned char>(tail.size());
   for (std::size_t i = 0; i < tail.size(); ++i) command_tail[1 + i] = tail[i];
   command_tail[1 + tail.size()] = '\r';
@@ -222,20 +311,57 @@ void Fail(std::string_view tail) {
   ForceDuplicate(saved_err, 2);
   Close(saved_out);
   Close(saved_err);
+  if (error != 0) return 256 + error;
+  // INT 21h AH=4Dh: the child's exit status in AL.
+  unsigned short status = 0x4d00;
+  asm volatile("int $0x21" : "+a"(status) : : "cc");
+  return status & 0xff;
+}
+
+void Fail(std::string_view tail) {
+  Close(Create("FAILOUT.TXT"));
+  long out = OpenToRead("FAILOUT.TXT");
+  long err = Create("FAILERR.TXT");
+  unsigned status = RunQhint(tail, out, err);
+  Close(out);
+  Close(err);
 
   long file = Create("FAILSTAT.TXT");
-  if (error != 0) {
+  if (status > 255) {
     Write(file, "exec failed ");
-    Write(file, Decimal(error).digits());
+    Write(file, Decimal(status - 256).digits());
   } else {
-    // INT 21h AH=4Dh: the child's exit status in AL.
-    unsigned short status = 0x4d00;
-    asm volatile("int $0x21" : "+a"(status) : : "cc");
     Write(file, "status ");
-    Write(file, Decimal(status & 0xff).digits());
+    Write(file, Decimal(status).digits());
   }
   Write(file, "\r\n");
   Close(file);
+}
+
+// QHINT.COM's command tail from a file, which may hold one longer than any
+// shell passes, and its output and error stream in files of their own.
+// Its exit status becomes this program's, 255 when it did not run.
+int Run(const char* tail_name, const char* out_name, const char* err_name) {
+  long tail_file = OpenToRead(tail_name);
+  if (tail_file < 0) return 255;
+  char tail[127];
+  long size = Read(tail_file, tail, sizeof tail);
+  Close(tail_file);
+  // Added to what the file holds, as >> does: a file on a full disk can
+  // still have room in its last cluster.
+  long out = OpenToWrite(out_name);
+  if (out < 0) {
+    out = Create(out_name);
+  } else {
+    SeekToEnd(out);
+  }
+  long err = Create(err_name);
+  // DOS closes what is left open when this program ends.
+  if (size < 0 || out < 0 || err < 0) return 255;
+  unsigned status = RunQhint(std::string_view(tail, size), out, err);
+  Close(out);
+  Close(err);
+  return status > 255 ? 255 : static_cast<int>(status);
 }
 
 // Below the stack, which DOS starts at the top of the segment; the linker
@@ -289,40 +415,61 @@ void CheckRuntime(const char* name) {
   Close(file);
 }
 
+// The next word of `rest`, after any blanks, which it takes out of `rest`.
+std::string_view NextWord(std::string_view& rest) {
+  std::size_t start = 0;
+  while (start < rest.size() && rest[start] == ' ') ++start;
+  std::size_t end = start;
+  while (end < rest.size() && rest[end] != ' ') ++end;
+  std::string_view word(rest.data() + start, end - start);
+  rest.remove_prefix(end);
+  return word;
+}
+
+// A file name as DOS takes it: NUL-ended.
+class FileName {
+ public:
+  explicit FileName(std::string_view word) {
+    std::size_t size =
+        word.size() < sizeof text_ ? word.size() : sizeof text_ - 1;
+    std::memcpy(text_, word.data(), size);
+    text_[size] = '\0';
+  }
+  const char* text() const { return text_; }
+
+ private:
+  char text_[64];
+};
+
 }  // namespace
 
 int main() {
-  // The command tail: the mode, a blank, what the mode takes.
-  const char* tail = reinterpret_cast<const char*>(dos_psp + 0x81);
-  std::size_t length = dos_psp[0x80];
-  std::size_t start = 0;
-  while (start < length && tail[start] == ' ') ++start;
-  std::size_t end = start;
-  while (end < length && tail[end] != ' ') ++end;
-  std::string_view mode(tail + start, end - start);
-  if (end < length) ++end;
-  std::string_view rest(tail + end, length - end);
+  // The command tail: the mode, then what the mode takes.
+  std::string_view rest(reinterpret_cast<const char*>(dos_psp + 0x81),
+                        dos_psp[0x80]);
+  std::string_view mode = NextWord(rest);
 
   if (mode == "PAINT") {
-    Paint();
+    Paint(HexByte(NextWord(rest), kPaint));
+  } else if (mode == "TEXT") {
+    Text(NextWord(rest));
+  } else if (mode == "PAGE") {
+    ShowPage(NextWord(rest));
   } else if (mode == "FAIL") {
+    // The tail as it stands after the one blank.
+    if (!rest.empty()) rest.remove_prefix(1);
     Fail(rest);
   } else if (mode == "DIRTY") {
     Dirty();
-  } else if (mode == "SAVE" || mode == "RUNTIME") {
-    // A file name, as DOS takes it: NUL-ended.
-    char name[16];
-    std::size_t size = 0;
-    while (size < rest.size() && size < 15 && rest[size] > ' ') {
-      name[size] = rest[size];
-      ++size;
-    }
-    name[size] = '\0';
-    if (mode == "SAVE") {
-      Save(name);
-    } else {
-      CheckRuntime(name);
-    }
+  } else if (mode == "SAVE") {
+    Save(FileName(NextWord(rest)).text());
+  } else if (mode == "RUNTIME") {
+    CheckRuntime(FileName(NextWord(rest)).text());
+  } else if (mode == "RUN") {
+    FileName tail(NextWord(rest));
+    FileName out(NextWord(rest));
+    FileName err(NextWord(rest));
+    return Run(tail.text(), out.text(), err.text());
   } else {
     return 2;
   }
