@@ -35,7 +35,7 @@ qhint_groups(packaging_test.sh packaging)
 if(QHINT_SANITIZE)
   # A sanitized program needs the sanitizers' libraries: it is never
   # packaged as a .deb or an .rpm.
-  list(REMOVE_ITEM packaging_groups deb lintian rpm rpmlint)
+  list(REMOVE_ITEM packaging_groups deb lintian rpm rpmlint complete-deb complete-rpm)
 endif()
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
   OUTPUT_VARIABLE triplet OUTPUT_STRIP_TRAILING_WHITESPACE)
