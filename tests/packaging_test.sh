@@ -507,6 +507,7 @@ complete_installed() {
   # pane it ends with is kept for each.
   cat >"$work/inside.sh" <<'INSIDE'
 set -eu
+trap 'echo "failed: $BASH_COMMAND"' ERR
 work=$1 root=$2 as_user=$3
 mount --bind "$root/usr/local" /usr/local
 if [ "$as_user" = no ]; then
@@ -519,7 +520,7 @@ else
   mount -t overlay overlay -o "lowerdir=$root/usr:/usr" /usr
 fi
 # Nothing is removed from a /usr that is not the overlay.
-[ "$(findmnt -n -o FSTYPE --mountpoint /usr)" = overlay ]
+[ "$(findmnt -n -o FSTYPE --mountpoint /usr | tail -n 1)" = overlay ]
 find /usr/bin /usr/sbin /usr/share ! -type d \
   \( -name qhint -o -name _qhint -o -name 'qhint.*' \) -print 2>/dev/null |
   while IFS= read -r file; do
