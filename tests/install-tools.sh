@@ -15,11 +15,12 @@
 set -euo pipefail
 
 # The build, GoogleTest, and the tools the release suite drives: tmux for
-# the real terminal, valgrind, groff and col for the man page, zsh and fish
-# for their completions, dpkg-dev and file for cpack's .deb, lintian to
-# check it, rpm and cpio for the .rpm, rpmlint to check it.
+# the real terminal, valgrind, groff and col for the man page, zsh, fish,
+# and bash-completion for bash, to complete from each layout, dpkg-dev and
+# file for cpack's .deb, lintian to check it, rpm and cpio for the .rpm,
+# rpmlint to check it.
 test=(cmake g++ make libgtest-dev tmux valgrind groff-base bsdextrautils
-  zsh fish dpkg-dev file lintian rpm cpio rpmlint)
+  zsh fish bash-completion dpkg-dev file lintian rpm cpio rpmlint)
 # The Windows builds, 64- and 32-bit: mingw-w64, the GoogleTest sources to
 # build with it, and wine to run what it makes (wine32 from the i386
 # architecture).
