@@ -181,14 +181,18 @@ test_man() {
     printf '%s\n' "$text" | grep -q "^$section\$" && pass ||
       fail "no $section section"
   done
-  # Every key of the topic table is listed under TOPICS.
-  local topics key missing=""
-  topics=$(printf '%s\n' "$text" | sed -n '/^TOPICS$/,/^EXIT STATUS$/p')
-  while IFS= read -r key; do
-    [ -z "$key" ] && continue
-    printf '%s\n' "$topics" | grep -q -F -- "$key" || missing+=" $key"
-  done < <(topics)
-  expect "keys missing from TOPICS" "" "$missing"
+  # Under TOPICS, each item's tag lists its keys, comma after comma: every
+  # key of the topic table stands whole in one of them, and nothing else
+  # does ("no topic" is the empty key). A tag is a line at the page's
+  # indent whose next line is indented deeper.
+  local listed
+  listed=$(printf '%s\n' "$text" | sed -n '/^TOPICS$/,/^EXIT STATUS$/p' |
+    awk '/^       [^ ]/ { tag = $0; next }
+         tag != "" && /^              [^ ]/ { print tag }
+         { tag = "" }' |
+    sed 's/^ *//; s/, /\n/g' | sed "s/^'\(.*\)'\$/\1/; s/^no topic\$//" |
+    LC_ALL=C sort)
+  expect "keys listed under TOPICS, each whole" "$(topics | LC_ALL=C sort)" "$listed"
   check_quoted_keys "the man page" "$text"
   mkdir "$work/man" && cp "$page" "$work/man/"
   check_no_fun_words "$work/man"
