@@ -4,9 +4,7 @@ namespace {
 
 // By the DOS rule the blank and every code below it separate arguments;
 // DEL (127) and the bytes above it do not.
-bool SeparatesArguments(char c) {
-  return static_cast<unsigned char>(c) <= 32;
-}
+bool SeparatesArguments(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 }  // namespace
 

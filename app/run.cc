@@ -27,7 +27,8 @@ bool WriteAnswer(Console& console, std::string_view topic) {
   // A fun word gets its reply, and the closing screen follows it all the
   // same.
   for (const FunWord& fun : FunWordTable) {
-    if (Matches(fun.word, topic) && !WriteLine(console, fun.reply)) return false;
+    if (Matches(fun.word, topic) && !WriteLine(console, fun.reply))
+      return false;
   }
   return WriteUnknownTopicScreen(console, topic);
 }

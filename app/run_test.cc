@@ -57,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         HelpCase{"lst", kList, 16},
         // A topic, not a fun word: no reply comes before it.
         HelpCase{"fun",
-                 "   HA HA HA !!! Did you realy think I would be so STUPID", 13},
+                 "   HA HA HA !!! Did you realy think I would be so STUPID",
+                 13},
         HelpCase{"NEBIL", "   Ondrix, when executed, Displays the  ", 20},
         HelpCase{"mizo", "   Mizo, when executed, Scans your HD/floppy and   ",
                  11},
@@ -83,10 +84,10 @@ TEST_P(RunUnknownTest, WritesTheClosingScreenAlone) {
 // Near misses of keys and fun words: other letter case, one character more
 // or less, quotes kept, blanks kept.
 INSTANTIATE_TEST_SUITE_P(NearMisses, RunUnknownTest,
-                         testing::Values("Mizo", "Lst", "Ormi", "QHint", "mizo.",
-                                         "miz", " mizo", "FUCK", "\"FUCK\"",
-                                         "Whale", "whales", "\"mizo\"",
-                                         "/??", "help me"));
+                         testing::Values("Mizo", "Lst", "Ormi", "QHint",
+                                         "mizo.", "miz", " mizo", "FUCK",
+                                         "\"FUCK\"", "Whale", "whales",
+                                         "\"mizo\"", "/??", "help me"));
 
 // A topic is a view, and where the command line comes as one string it is
 // a slice of it: the bytes that follow it there are not part of it. Each

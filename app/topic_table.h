@@ -14,6 +14,8 @@ struct TopicRow {
   Screen screen;
 };
 
+// One row a line, as the table is read.
+// clang-format off
 inline constexpr TopicRow TopicTable[] = {
     {"HELP", UsageScreen},
     {"help", UsageScreen},
@@ -43,6 +45,8 @@ inline constexpr TopicRow TopicTable[] = {
     {"YARB", YarbScreen},
     {"yarb", YarbScreen},
     {"MIZO", MizoScreen},
-    {"mizo", MizoScreen},};
+    {"mizo", MizoScreen},
+};
+// clang-format on
 
 #endif  // QHINT_APP_TOPIC_TABLE_H_

@@ -2,13 +2,14 @@
 // sequences when it is a terminal.
 
 #include "console/console.h"
-#include "console/skip_written.h"
-#include "console/write_error.h"
 
 #include <errno.h>
 #include <string.h>
 #include <sys/uio.h>
 #include <unistd.h>
+
+#include "console/skip_written.h"
+#include "console/write_error.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 // when it is a console window.
 
 #include "console/console.h"
+
 #include "console/write_error.h"
 
 #define WIN32_LEAN_AND_MEAN
@@ -29,8 +30,8 @@ class Win32Console final : public Console {
     // to the top left.
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (!GetConsoleScreenBufferInfo(out, &info)) return Failed();
-    DWORD cells = static_cast<DWORD>(info.dwSize.X) *
-                  static_cast<DWORD>(info.dwSize.Y);
+    DWORD cells =
+        static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
     COORD top_left = {0, 0};
     DWORD done;
     if (!FillConsoleOutputCharacterA(out, ' ', cells, top_left, &done) ||
@@ -70,9 +71,9 @@ class Win32Console final : public Console {
         FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
         error_, 0, reason, sizeof reason, nullptr);
     // System messages end in a full stop and CR LF; the line gets its own.
-    while (length > 0 && (reason[length - 1] == '\r' ||
-                          reason[length - 1] == '\n' ||
-                          reason[length - 1] == '.')) {
+    while (length > 0 &&
+           (reason[length - 1] == '\r' || reason[length - 1] == '\n' ||
+            reason[length - 1] == '.')) {
       --length;
     }
     // A code the system has no text for is shown as a number.

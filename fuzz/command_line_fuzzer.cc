@@ -13,9 +13,7 @@ void Require(bool ok) {
   if (!ok) std::abort();
 }
 
-bool SeparatesArguments(char c) {
-  return static_cast<unsigned char>(c) <= 32;
-}
+bool SeparatesArguments(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 }  // namespace
 

@@ -50,8 +50,8 @@ TEST_P(UnknownTopicEchoTest, EchoesTheTopic) {
 
 INSTANTIATE_TEST_SUITE_P(
     Topics, UnknownTopicEchoTest,
-    testing::Values(EchoCase{"\"FUCK\"", "\"FUCK\""},
-                    EchoCase{"\"\"", "\"\""}, EchoCase{"a  b ", "a  b "},
+    testing::Values(EchoCase{"\"FUCK\"", "\"FUCK\""}, EchoCase{"\"\"", "\"\""},
+                    EchoCase{"a  b ", "a  b "},
                     EchoCase{"caf\xe9\x80\xff", "caf\xe9\x80\xff"},
                     EchoCase{"x\ny", "x^Jy"},
                     EchoCase{"\x1b[2J\x1b[H", "^[[2J^[[H"},

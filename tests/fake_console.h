@@ -22,9 +22,7 @@ class FakeConsole final : public Console {
 
   bool Write(std::string_view text) override { return Output(text, ""); }
 
-  bool WriteLine(std::string_view text) override {
-    return Output(text, "\n");
-  }
+  bool WriteLine(std::string_view text) override { return Output(text, "\n"); }
 
   void ReportWriteError() override { ++reports; }
 

@@ -179,8 +179,8 @@ in_root 'cd qhint && export QHINT_REQUIRE_TOOLS=1
 
 echo "-- every other suite's install, worked out by apt"
 in_root 'cd qhint
-  for suite in windows dos fuzz bench cross rpm dist debootstrap; do
+  for suite in windows dos fuzz bench cross rpm dist debootstrap format; do
     bash tests/install-tools.sh --dry-run "$suite"
   done
   echo "all of them together, in one install:"
-  bash tests/install-tools.sh --dry-run windows dos fuzz bench cross rpm dist debootstrap'
+  bash tests/install-tools.sh --dry-run windows dos fuzz bench cross rpm dist debootstrap format'

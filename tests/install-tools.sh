@@ -53,6 +53,8 @@ rpm=(rpm rpmlint)
 dist=(cmake make g++ git dpkg-dev file zip g++-mingw-w64-x86-64
   g++-mingw-w64-i686 g++-VERSION-multilib "${cross_compilers[@]}" rpm
   rpmlint)
+# The check of the C++ sources' format (.clang-format).
+format=(clang-format)
 # A fresh Debian root to run the README's commands in
 # (tests/fresh_debian.sh): debootstrap, Debian's keys to check what it
 # fetches, and git to hand it the commit.
@@ -68,10 +70,10 @@ suites=("$@")
 wanted=()
 for suite in "${suites[@]}"; do
   case $suite in
-    test | windows | dos | fuzz | bench | cross | rpm | dist | debootstrap) ;;
+    test | windows | dos | fuzz | bench | cross | rpm | dist | debootstrap | format) ;;
     *)
       echo "install-tools.sh: no suite '$suite'" \
-        "(test windows dos fuzz bench cross rpm dist debootstrap)" >&2
+        "(test windows dos fuzz bench cross rpm dist debootstrap format)" >&2
       exit 2
       ;;
   esac

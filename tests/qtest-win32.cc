@@ -73,8 +73,8 @@ bool Describe(HANDLE console, DWORD status, std::string& report) {
   if (!GetConsoleScreenBufferInfo(console, &info)) return false;
   COORD size = info.dwSize;
   report = "status " + std::to_string(status) + "\nsize " +
-           std::to_string(size.X) + " " + std::to_string(size.Y) +
-           "\ncursor " + std::to_string(info.dwCursorPosition.X) + " " +
+           std::to_string(size.X) + " " + std::to_string(size.Y) + "\ncursor " +
+           std::to_string(info.dwCursorPosition.X) + " " +
            std::to_string(info.dwCursorPosition.Y) + "\n";
   std::string characters(static_cast<std::size_t>(size.X), ' ');
   std::vector<WORD> attributes(static_cast<std::size_t>(size.X));
@@ -83,8 +83,8 @@ bool Describe(HANDLE console, DWORD status, std::string& report) {
   for (SHORT y = 0; y < size.Y; ++y) {
     COORD start = {0, y};
     DWORD done;
-    if (!ReadConsoleOutputCharacterA(console, characters.data(), size.X,
-                                     start, &done) ||
+    if (!ReadConsoleOutputCharacterA(console, characters.data(), size.X, start,
+                                     &done) ||
         !ReadConsoleOutputAttribute(console, attributes.data(), size.X, start,
                                     &done)) {
       return false;
@@ -105,9 +105,8 @@ bool Save(const char* name, const std::string& report) {
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
-  bool whole = WriteFile(file, report.data(),
-                         static_cast<DWORD>(report.size()), &written,
-                         nullptr) &&
+  bool whole = WriteFile(file, report.data(), static_cast<DWORD>(report.size()),
+                         &written, nullptr) &&
                written == report.size();
   return CloseHandle(file) && whole;
 }
@@ -116,8 +115,8 @@ bool Save(const char* name, const std::string& report) {
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr,
-                 "usage: qtest console|nul|pipe REPORT PROGRAM [ARGUMENT...]\n");
+    std::fprintf(
+        stderr, "usage: qtest console|nul|pipe REPORT PROGRAM [ARGUMENT...]\n");
     return 2;
   }
   std::string output = argv[1];
