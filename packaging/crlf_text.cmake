@@ -12,3 +12,13 @@ function(crlf_text out text)
   file(REMOVE ${out}.new)
 endfunction()
 
+
+# crlf_configure(OUT TEMPLATE): TEMPLATE, its @VARIABLES@ replaced, as a
+# text file for DOS and Windows (crlf_text); the build is configured again
+# when TEMPLATE changes.
+function(crlf_configure out template)
+  file(READ ${template} text)
+  string(CONFIGURE "${text}" text @ONLY)
+  crlf_text(${out} "${text}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${template})
+endfunction()

@@ -15,20 +15,10 @@ if(caller_epoch STREQUAL "")
 else()
   set(ENV{SOURCE_DATE_EPOCH} "${caller_epoch}")
 endif()
-file(READ ${PROJECT_SOURCE_DIR}/packaging/qhint.lsm.in lsm)
-string(CONFIGURE "${lsm}" lsm @ONLY)
-crlf_text(${dos_out}/QHINT.LSM "${lsm}")
-
+crlf_configure(${dos_out}/QHINT.LSM ${PROJECT_SOURCE_DIR}/packaging/qhint.lsm.in)
 # The user's guide for DOS, as README.TXT.
-file(READ ${PROJECT_SOURCE_DIR}/packaging/guide-dos.txt.in guide)
-string(CONFIGURE "${guide}" guide @ONLY)
-crlf_text(${dos_out}/README.TXT "${guide}")
-
-file(READ ${PROJECT_SOURCE_DIR}/LICENSE license)
-crlf_text(${dos_out}/LICENSE.TXT "${license}")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/packaging/guide-dos.txt.in ${PROJECT_SOURCE_DIR}/LICENSE
-  ${PROJECT_SOURCE_DIR}/packaging/qhint.lsm.in)
+crlf_configure(${dos_out}/README.TXT ${PROJECT_SOURCE_DIR}/packaging/guide-dos.txt.in)
+crlf_configure(${dos_out}/LICENSE.TXT ${PROJECT_SOURCE_DIR}/LICENSE)
 
 install(FILES ${PROJECT_BINARY_DIR}/qhint.com DESTINATION BIN RENAME QHINT.COM)
 install(FILES ${dos_out}/QHINT.LSM DESTINATION APPINFO)

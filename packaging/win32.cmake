@@ -5,13 +5,8 @@
 set(win32_out ${PROJECT_BINARY_DIR}/packaging)
 include(${PROJECT_SOURCE_DIR}/packaging/crlf_text.cmake)
 
-file(READ ${PROJECT_SOURCE_DIR}/packaging/guide-windows.txt.in guide)
-string(CONFIGURE "${guide}" guide @ONLY)
-crlf_text(${win32_out}/README.txt "${guide}")
-file(READ ${PROJECT_SOURCE_DIR}/LICENSE license)
-crlf_text(${win32_out}/LICENSE.txt "${license}")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/packaging/guide-windows.txt.in ${PROJECT_SOURCE_DIR}/LICENSE)
+crlf_configure(${win32_out}/README.txt ${PROJECT_SOURCE_DIR}/packaging/guide-windows.txt.in)
+crlf_configure(${win32_out}/LICENSE.txt ${PROJECT_SOURCE_DIR}/LICENSE)
 
 install(TARGETS qhint RUNTIME DESTINATION .)
 install(FILES ${win32_out}/README.txt ${win32_out}/LICENSE.txt DESTINATION .)

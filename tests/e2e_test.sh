@@ -326,6 +326,20 @@ shown_rows() {
     }'
 }
 
+# run_pane SCRIPT CHANNEL SECONDS: runs SCRIPT in a new tmux pane of 80 by
+# 25, on the server at $socket, and waits until it signals CHANNEL; fails
+# when it has not within SECONDS.
+run_pane() {
+  # On a loaded machine the server now and then fails to start.
+  local try
+  for try in 1 2 3; do
+    tmux -S "$socket" -f /dev/null new-session -d -x 80 -y 25 \
+      "bash $(printf '%q' "$1")" 2>"$work/tmux.err" && break
+    sleep 1
+  done
+  timeout "$3" tmux -S "$socket" wait-for "$2"
+}
+
 # In a real terminal: a tmux pane of 80 by 25 that earlier output has
 # filled. After qhint the pane must show the screen alone from the top row
 # down, with the cursor at the start of the row below its last line.
@@ -350,14 +364,7 @@ echo \$? >$(printf '%q' "$work/status")
 tmux -S $(printf '%q' "$socket") wait-for -S qhint-done
 exec sleep 60
 PANE
-    # On a loaded machine the server now and then fails to start.
-    local try
-    for try in 1 2 3; do
-      tmux -S "$socket" -f /dev/null new-session -d -x 80 -y 25 \
-        "bash $(printf '%q' "$work/pane.sh")" 2>"$work/tmux.err" && break
-      sleep 1
-    done
-    if ! timeout 30 tmux -S "$socket" wait-for qhint-done; then
+    if ! run_pane "$work/pane.sh" qhint-done 30; then
       fail "tmux [$topic]: the pane did not finish: $(cat "$work/tmux.err")"
       tmux -S "$socket" kill-server 2>/dev/null
       continue
@@ -418,14 +425,7 @@ pipe lst'
     printf 'tmux -S %q wait-for -S qtest-done\n' "$socket"
     echo 'exec sleep 60'
   } >"$work/pane.sh"
-  # On a loaded machine the server now and then fails to start.
-  local try
-  for try in 1 2 3; do
-    tmux -S "$socket" -f /dev/null new-session -d -x 80 -y 25 \
-      "bash $(printf '%q' "$work/pane.sh")" 2>"$work/tmux.err" && break
-    sleep 1
-  done
-  if ! timeout 60 tmux -S "$socket" wait-for qtest-done; then
+  if ! run_pane "$work/pane.sh" qtest-done 60; then
     fail "the pane did not finish: $(cat "$work/tmux.err")"
   fi
   tmux -S "$socket" capture-pane -p >"$work/pane"
