@@ -147,6 +147,10 @@ if ! debootstrap --variant=minbase "$release" "$root" "$archive" >"$dir/debootst
   tail -20 "$dir/debootstrap.log"
   exit 1
 fi
+# The root a mount point of its own, as a system's root is: a test that
+# makes a mount namespace there sets the propagation of its /, which a
+# folder that is no mount point has not.
+mount --bind "$root" "$root"
 mount -t proc proc "$root/proc"
 mount --rbind /dev "$root/dev"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
