@@ -46,10 +46,3 @@ foreach(group IN LISTS packaging_groups)
   set_tests_properties(packaging.${group} PROPERTIES
     ENVIRONMENT "${environment};QHINT_TRIPLET=${triplet}")
 endforeach()
-# cpack first brings the build up to date, and two at once in one build
-# folder trip over each other.
-foreach(group IN ITEMS deb lintian rpm rpmlint tgz)
-  if(group IN_LIST packaging_groups)
-    set_tests_properties(packaging.${group} PROPERTIES RESOURCE_LOCK cpack)
-  endif()
-endforeach()
