@@ -64,10 +64,10 @@ endforeach()
 # the libc6 version it needs, read from the symbol versions it imports
 # (packaging/libc-depends.cmake): dpkg-shlibdeps cannot read a C library
 # of another machine.
+set(strip ${CMAKE_STRIP} --remove-section=.comment --remove-section=.note)
 set(stripped ${out}/qhint)
 add_custom_command(OUTPUT ${stripped} ${out}/deb-depends.txt
-  COMMAND ${CMAKE_STRIP} --remove-section=.comment --remove-section=.note
-          -o ${stripped} $<TARGET_FILE:qhint>
+  COMMAND ${strip} -o ${stripped} $<TARGET_FILE:qhint>
   COMMAND ${CMAKE_COMMAND} -DPROGRAM=${stripped} -DREADELF=${CMAKE_READELF}
           -DOUT=${out}/deb-depends.txt -P ${src}/libc-depends.cmake
   DEPENDS qhint ${src}/libc-depends.cmake
@@ -79,8 +79,7 @@ if(QHINT_STATIC)
   set(tarball_program ${out}/static/qhint)
   file(MAKE_DIRECTORY ${out}/static)
   add_custom_command(OUTPUT ${tarball_program}
-    COMMAND ${CMAKE_STRIP} --remove-section=.comment --remove-section=.note
-            -o ${tarball_program} $<TARGET_FILE:qhint_static>
+    COMMAND ${strip} -o ${tarball_program} $<TARGET_FILE:qhint_static>
     DEPENDS qhint_static
     COMMENT "Stripping the static qhint for the tarball"
     VERBATIM)

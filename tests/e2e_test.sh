@@ -197,6 +197,17 @@ limited() {
   fi
 }
 
+# check_prefix SIZE: what qhint wrote before a limit stopped it is the
+# expected screen's first SIZE bytes, no more and no fewer.
+check_prefix() {
+  if [ "$(wc -c <"$work/out")" -ne "$1" ] ||
+    ! cmp -s -n "$1" "$work/want" "$work/out"; then
+    fail "limit $1: the file is not the screen's first $1 bytes"
+  else
+    pass
+  fi
+}
+
 test_failures() {
   # A file-size limit met part way: what was written is a prefix of the
   # screen, then the run stops with the message, whether or not the shell
@@ -209,10 +220,7 @@ test_failures() {
     check_write_error "file-size limit $limit, topic ${topic:0:20}, SIGXFSZ $xfsz" \
       "File too large"
     if [ "$topic" = nebil ]; then want_file nebil; else want_closing "$topic"; fi
-    if [ "$(wc -c <"$work/out")" -ne "$limit" ] ||
-      ! cmp -s -n "$limit" "$work/want" "$work/out"; then
-      fail "file-size limit $limit: the file is not the screen's first $limit bytes"
-    fi
+    check_prefix "$limit"
   done <<'LIMITS'
 300  nebil default
 4500 long  default
@@ -256,10 +264,7 @@ test_short_write() {
   else
     check_write_error "limit $limit" "File too large"
   fi
-  if ! cmp -s -n "$limit" "$work/want" "$work/out" ||
-    [ "$(wc -c <"$work/out")" -ne "$limit" ]; then
-    fail "limit $limit: the file is not the screen's first $limit bytes"
-  fi
+  check_prefix "$limit"
 }
 
 # On a terminal the console is cleared first: cursor home, erase screen.
