@@ -281,6 +281,18 @@ same_files() {
   fi
 }
 
+# scratch_dpkg ROOT ARGUMENT...: dpkg on a root of its own, made empty on
+# first use, which any user may install into, whatever the machine of the
+# package.
+scratch_dpkg() {
+  local root=$1
+  shift
+  mkdir -p "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/info"
+  touch "$root/var/lib/dpkg/status" "$root/var/lib/dpkg/available"
+  dpkg --root="$root" --force-not-root --force-depends --force-architecture \
+    --force-script-chrootless --log=/dev/null "$@"
+}
+
 test_deb() {
   package DEB "qhint_1.0.0_${debian_arch}.deb" || return
   local field
@@ -337,15 +349,11 @@ test_deb() {
 
   # Install it into a root of its own, run it, remove it.
   local root=$work/root
-  mkdir -p "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/info"
-  touch "$root/var/lib/dpkg/status" "$root/var/lib/dpkg/available"
-  local dpkg=(dpkg --root="$root" --force-not-root --force-depends
-    --force-architecture --force-script-chrootless --log=/dev/null)
-  if "${dpkg[@]}" -i "$package" >"$work/dpkg.log" 2>&1; then pass
+  if scratch_dpkg "$root" -i "$package" >"$work/dpkg.log" 2>&1; then pass
   else fail "dpkg -i"; cat "$work/dpkg.log"; fi
   check_runs "$root/usr/bin/qhint"
   same_files "$root/usr" share/man/man1/qhint.1.gz "" share/zsh/vendor-completions
-  if "${dpkg[@]}" -r qhint >"$work/dpkg.log" 2>&1; then pass
+  if scratch_dpkg "$root" -r qhint >"$work/dpkg.log" 2>&1; then pass
   else fail "dpkg -r"; cat "$work/dpkg.log"; fi
   expect "files left after dpkg -r" "" "$(find "$root/usr" -type f 2>/dev/null)"
 }
@@ -469,12 +477,7 @@ complete_installed() {
   mkdir -p "$root/usr/local"
   case $layout in
     tree) DESTDIR=$root cmake --install "$build" --prefix /usr/local ;;
-    deb)
-      mkdir -p "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/info"
-      touch "$root/var/lib/dpkg/status" "$root/var/lib/dpkg/available"
-      dpkg --root="$root" --force-not-root --force-depends --force-architecture \
-        --force-script-chrootless --log=/dev/null -i "$package"
-      ;;
+    deb) scratch_dpkg "$root" -i "$package" ;;
     rpm) (cd "$root" && rpm2cpio "$package" | cpio -idm --quiet) ;;
   esac >"$work/install.log" 2>&1 || {
     fail "$layout: the install failed"
