@@ -89,6 +89,12 @@ INSTANTIATE_TEST_SUITE_P(NearMisses, RunUnknownTest,
                                          "\"FUCK\"", "Whale", "whales",
                                          "\"mizo\"", "/??", "help me"));
 
+// As long as a key or a fun word and the same but for the last byte: a
+// match that stopped one byte short would take each for it.
+INSTANTIATE_TEST_SUITE_P(LastByteDiffers, RunUnknownTest,
+                         testing::Values("mizO", "lsT", "NEBIl", "/!", "!",
+                                         "qhinT", "whalE"));
+
 // A topic is a view, and where the command line comes as one string it is
 // a slice of it: the bytes that follow it there are not part of it. Each
 // topic here is a key or fun word less its last byte, cut from the whole.
