@@ -63,25 +63,25 @@ MACHINES
   printf '%s\n' SHA256SUMS qhint-1.0.0-dos.zip qhint-1.0.0-win32.zip qhint-1.0.0-win64.zip
 )
 expected=$(LC_ALL=C sort <<<"$expected")
-[ "$files" = "$expected" ] && pass || fail "dist/ holds: $(echo $files)"
-[ "$(cd "$two/dist" 2>/dev/null && LC_ALL=C ls)" = "$files" ] && pass ||
+[ "$files" = "$expected" ] && pass "the files of dist/" || fail "dist/ holds: $(echo $files)"
+[ "$(cd "$two/dist" 2>/dev/null && LC_ALL=C ls)" = "$files" ] && pass "the files of both dist/" ||
   fail "the two dist/ folders hold different files"
 
 for file in $files; do
   if cmp -s "$one/dist/$file" "$two/dist/$file"; then
-    pass
+    pass "$file the same in both builds"
   else
     fail "$file differs between the two builds"
   fi
 done
-(cd "$one/dist" && sha256sum --quiet -c SHA256SUMS) && pass ||
+(cd "$one/dist" && sha256sum --quiet -c SHA256SUMS) && pass "sha256sum -c SHA256SUMS" ||
   fail "sha256sum -c SHA256SUMS"
 
 # The .debs as released are as clean as the ones cpack makes.
 if command -v lintian >/dev/null; then
   report=$(lintian --display-info "$one"/dist/*.deb 2>&1 |
     grep -v '^running with root privileges')
-  [ -z "$report" ] && pass || fail "lintian: $report"
+  [ -z "$report" ] && pass "lintian" || fail "lintian: $report"
 fi
 
 # Every Linux package holds the same man page, completions and license as
@@ -109,7 +109,7 @@ for kind in '*.deb' '*.rpm' '*.tar.gz'; do
     sums[$(basename "$package")]=$got
   done
   for name in "${!sums[@]}"; do
-    [ "${sums[$name]}" = "$reference" ] && pass ||
+    [ "${sums[$name]}" = "$reference" ] && pass "$name: the x86_64 package's files" ||
       fail "$name: other files than the x86_64 package's"
   done
   sums=()

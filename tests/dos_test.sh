@@ -124,13 +124,13 @@ check_cases() {
       fail "qhint$(printf '%q' "${tails[$name]}") > $name: output differs (expected, then actual)"
       diff <(cat -A "$want") <(cat -A "$drive/$name" 2>&1) | head -10
     else
-      pass
+      pass "qhint$(printf '%q' "${tails[$name]}") > $name"
     fi
   done
   if [ -s "$drive/LEVELS.TXT" ]; then
     fail "ERRORLEVEL other than 0 after: $(tr -d '\r' <"$drive/LEVELS.TXT" | paste -sd' ')"
   else
-    pass
+    pass "ERRORLEVEL 0 after every case"
   fi
 }
 
@@ -223,22 +223,19 @@ check_saved() {
   fi
   local rows
   rows=$(wc -l <"$work/rows")
-  if cmp -s "$work/rows" <(head -n "$rows" "$saved"); then pass; else
+  if cmp -s "$work/rows" <(head -n "$rows" "$saved"); then pass "$what: text"; else
     fail "$what: the screen's text (expected, then shown)"
     diff <(cat -A "$work/rows") <(head -n "$rows" "$saved" | cat -A) | head -10
   fi
   local shown
   shown=$(sed -n "$((rows + 1))s/\r$//p" "$saved")
-  [ "$shown" = "cursor $cursor" ] && pass ||
+  [ "$shown" = "cursor $cursor" ] && pass "$what: cursor" ||
     fail "$what: $shown, not cursor $cursor"
   # The rows with a cell in other colours, by number from 0.
   local other
   other=$(tail -n +$((rows + 2)) "$saved" | tr -d '\r' |
-    awk -v c="$colours" -v rows="$rows" '
-      { s = $0; gsub(c, "", s) }
-      s != "" || length($0) != 160 { printf "%s ", NR - 1 }
-      END { for (i = NR; i < rows; i++) printf "%s ", i }')
-  [ -z "$other" ] && pass ||
+    rows_in_other_colours "$colours" "$rows")
+  [ -z "$other" ] && pass "$what: colours" ||
     fail "$what: rows with cells not in the colours $colours: $other"
 }
 
@@ -315,11 +312,11 @@ test_failure() {
   run_dosbox
   local got
   got=$(cat -A "$drive/FAILSTAT.TXT" 2>&1)
-  [ "$got" = 'status 1^M$' ] && pass || fail "exit status: $got"
+  [ "$got" = 'status 1^M$' ] && pass "exit status" || fail "exit status: $got"
   got=$(cat -A "$drive/FAILERR.TXT" 2>&1)
-  [ "$got" = 'qhint: write error: Access denied^M$' ] && pass ||
+  [ "$got" = 'qhint: write error: Access denied^M$' ] && pass "error stream" ||
     fail "error stream: $got"
-  [ -f "$drive/FAILOUT.TXT" ] && [ ! -s "$drive/FAILOUT.TXT" ] && pass ||
+  [ -f "$drive/FAILOUT.TXT" ] && [ ! -s "$drive/FAILOUT.TXT" ] && pass "standard output empty" ||
     fail "standard output is not empty"
 }
 
@@ -356,10 +353,10 @@ test_full() {
   run_dosbox
   local got
   got=$(cat -A "$drive/FULL.ERR" 2>&1)
-  [ "$got" = 'qhint: write error: Disk full^M$' ] && pass ||
+  [ "$got" = 'qhint: write error: Disk full^M$' ] && pass "error stream" ||
     fail "error stream: $got"
   got=$(tr -d '\r' <"$drive/FULL.LVL" 2>&1 | paste -sd,)
-  [ "$got" = 'at least one' ] && pass || fail "ERRORLEVEL: $got, not 1"
+  [ "$got" = 'at least one' ] && pass "ERRORLEVEL 1" || fail "ERRORLEVEL: $got, not 1"
 }
 
 # The DOS run-time that every .COM links, seen from inside one: its
@@ -370,7 +367,7 @@ test_runtime() {
   run_dosbox
   local got
   got=$(tr -d '\r' <"$drive/RUNTIME.TXT" 2>&1)
-  [ "$got" = end ] && pass ||
+  [ "$got" = end ] && pass "the run-time" ||
     fail "the run-time: $(printf '%s\n' "$got" | paste -sd,)"
 }
 

@@ -78,7 +78,7 @@ check() {
     fail "$what: output differs (expected, then actual, made visible)"
     diff <(cat -A "$work/want") <(cat -A "$work/out") | head -20
   else
-    pass
+    pass "$what"
   fi
 }
 
@@ -92,7 +92,7 @@ check_write_error() {
   elif [[ "$(cat -A "$work/err")" != "qhint: write error: "$reason"$end" ]]; then
     fail "$what: standard error is: $(cat -A "$work/err")"
   else
-    pass
+    pass "$what"
   fi
 }
 
@@ -134,9 +134,7 @@ test_unknown() {
   for topic in Mizo Lst Ormi QHint Qhint Help mizo. miz FUCK '"FUCK"' Fuck \
     Whale whales '"mizo"' "'lst'" '/??' ' mizo' 'mizo ' 'a b' 'a  b  ' \
     $'caf\xe9 \x80\xff' "$(printf '%0300d' 7)"; do
-    # What reaches a Windows program is a command line rebuilt from the
-    # arguments: only plain words come through unchanged.
-    if windows && [[ $topic == *[^A-Za-z0-9./?]* ]]; then continue; fi
+    windows_mangles "$topic" && continue
     run "$topic"
     want_closing "$topic"
     check "topic [$topic]"
@@ -204,7 +202,7 @@ check_prefix() {
     ! cmp -s -n "$1" "$work/want" "$work/out"; then
     fail "limit $1: the file is not the screen's first $1 bytes"
   else
-    pass
+    pass "limit $1: the screen's first $1 bytes"
   fi
 }
 
@@ -237,7 +235,7 @@ LIMITS
   if [ "$status" -ne $((128 + 13)) ] || [ -s "$work/err" ]; then
     fail "closed pipe: status $status, $(cat "$work/err")"
   else
-    pass
+    pass "closed pipe"
   fi
   # With SIGPIPE ignored the write fails with EPIPE instead.
   (trap '' PIPE; exec "${qhint[@]}" nebil) >&5 2>"$work/err"
@@ -356,9 +354,7 @@ test_tmux() {
   local socket=$work/tmux.sock
   local topic
   for topic in mizo nebil whale "" Mizo $'\e[2J\e[31mred\e]0;title\a'; do
-    # By the DOS rule control characters separate arguments: on Windows
-    # this topic would not arrive whole.
-    if windows && [[ $topic == *[[:cntrl:]]* ]]; then continue; fi
+    windows_mangles "$topic" && continue
     local args=("$topic")
     [ -z "$topic" ] && args=()
     cat >"$work/pane.sh" <<PANE
@@ -467,7 +463,7 @@ pipe lst'
       fi
     } >"$work/want-$output.txt"
     local report=$work/report-$output.txt
-    if cmp -s "$work/want-$output.txt" "$report"; then pass; else
+    if cmp -s "$work/want-$output.txt" "$report"; then pass "qhint $topic to $output"; else
       fail "qhint $topic to $output: the console (expected, then seen)"
       diff <(cat -A "$work/want-$output.txt") <(cat -A "$report") | head -20
     fi

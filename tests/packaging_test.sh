@@ -68,7 +68,7 @@ topics() { "${runner[@]}" "$list_topics" "$@"; }
 # expect WHAT WANT GOT: compares two strings, shows both when they differ.
 expect() {
   if [ "$2" == "$3" ]; then
-    pass
+    pass "$1"
   else
     fail "$1"
     diff <(printf '%s\n' "$2") <(printf '%s\n' "$3") | head -40
@@ -113,11 +113,12 @@ check_runs() {
   shift
   local with=("$@")
   [ "$#" -gt 0 ] || with=("${runner[@]}")
-  if "${with[@]}" "$program" lst | cmp -s - "$here/expected/lst.txt"; then pass
+  if "${with[@]}" "$program" lst | cmp -s - "$here/expected/lst.txt"; then pass "$program lst"
   else fail "$program lst"; fi
   "${with[@]}" "$program" lst >/dev/full 2>/dev/null
   local status=$?
-  [ "$status" -eq 1 ] && pass || fail "$program lst >/dev/full: status $status, not 1"
+  [ "$status" -eq 1 ] && pass "$program lst >/dev/full" ||
+    fail "$program lst >/dev/full: status $status, not 1"
 }
 
 # check_no_fun_words DIR: no installed text gives a fun word away. The
@@ -178,7 +179,7 @@ test_man() {
   expect "lines wider than 80 columns" "" "$wide"
   local section
   for section in NAME SYNOPSIS DESCRIPTION TOPICS "EXIT STATUS" EXAMPLES; do
-    printf '%s\n' "$text" | grep -q "^$section\$" && pass ||
+    printf '%s\n' "$text" | grep -q "^$section\$" && pass "$section section" ||
       fail "no $section section"
   done
   # Under TOPICS, each item's tag lists its keys, comma after comma: every
@@ -269,15 +270,16 @@ same_files() {
   local root=$1 man=$2 license=$3 zsh=$4
   cmp -s "$build/packaging/qhint.bash" "$root/share/bash-completion/completions/qhint" &&
     cmp -s "$build/packaging/qhint.fish" "$root/share/fish/vendor_completions.d/qhint.fish" &&
-    cmp -s "$build/packaging/_qhint" "$root/$zsh/_qhint" && pass ||
+    cmp -s "$build/packaging/_qhint" "$root/$zsh/_qhint" && pass "the completions" ||
     fail "the completions differ from the build's"
   if [[ $man == *.gz ]]; then
     gzip -dc "$root/$man" | cmp -s - "$build/packaging/qhint.1"
   else
     cmp -s "$root/$man" "$build/packaging/qhint.1"
-  fi && pass || fail "$man differs from the build's man page"
+  fi && pass "$man" || fail "$man differs from the build's man page"
   if [ -n "$license" ]; then
-    cmp -s "$root/$license" "$here/../LICENSE" && pass || fail "$license is not the license"
+    cmp -s "$root/$license" "$here/../LICENSE" && pass "$license" ||
+      fail "$license is not the license"
   fi
 }
 
@@ -302,7 +304,7 @@ test_deb() {
       "$(dpkg-deb -f "$package" "${field%%:*}")"
   done
   for field in Version Maintainer Homepage Description; do
-    [ -n "$(dpkg-deb -f "$package" "$field")" ] && pass || fail "no $field field"
+    [ -n "$(dpkg-deb -f "$package" "$field")" ] && pass "$field field" || fail "no $field field"
   done
   # The C library it needs, as dpkg-shlibdeps finds it where it can read
   # that library: on this machine.
@@ -315,7 +317,7 @@ test_deb() {
       "$(cd "$work/shlibdeps" && dpkg-shlibdeps -O "$build/packaging/qhint" 2>/dev/null |
         sed 's/^shlibs:Depends=//')" "$depends"
   else
-    [[ $depends =~ ^libc6\ \(\>=\ 2\.[0-9]+\)$ ]] && pass || fail "Depends: $depends"
+    [[ $depends =~ ^libc6\ \(\>=\ 2\.[0-9]+\)$ ]] && pass "Depends" || fail "Depends: $depends"
   fi
   # Debian's layout: the man page gzipped, the license as the copyright
   # file beside the changelog, zsh's completion where Debian's zsh looks,
@@ -349,11 +351,11 @@ test_deb() {
 
   # Install it into a root of its own, run it, remove it.
   local root=$work/root
-  if scratch_dpkg "$root" -i "$package" >"$work/dpkg.log" 2>&1; then pass
+  if scratch_dpkg "$root" -i "$package" >"$work/dpkg.log" 2>&1; then pass "dpkg -i"
   else fail "dpkg -i"; cat "$work/dpkg.log"; fi
   check_runs "$root/usr/bin/qhint"
   same_files "$root/usr" share/man/man1/qhint.1.gz "" share/zsh/vendor-completions
-  if scratch_dpkg "$root" -r qhint >"$work/dpkg.log" 2>&1; then pass
+  if scratch_dpkg "$root" -r qhint >"$work/dpkg.log" 2>&1; then pass "dpkg -r"
   else fail "dpkg -r"; cat "$work/dpkg.log"; fi
   expect "files left after dpkg -r" "" "$(find "$root/usr" -type f 2>/dev/null)"
 }
@@ -367,7 +369,7 @@ test_lintian() {
   lintian --display-info --fail-on error,warning,info "$package" >"$work/lintian.log" 2>&1 || status=$?
   expect "lintian's report" "" \
     "$(grep -v '^running with root privileges' "$work/lintian.log")"
-  [ "$status" -eq 0 ] && pass || fail "lintian exit status $status"
+  [ "$status" -eq 0 ] && pass "lintian exit status" || fail "lintian exit status $status"
 }
 
 test_rpm() {
@@ -378,11 +380,11 @@ test_rpm() {
     "qhint|$rpm_arch|MIT|reproducible" "$query"
   local tag
   for tag in SUMMARY DESCRIPTION URL PACKAGER; do
-    [ -n "$(rpm -qp --qf "%{$tag}" "$package" | sed '/^(none)$/d')" ] && pass ||
+    [ -n "$(rpm -qp --qf "%{$tag}" "$package" | sed '/^(none)$/d')" ] && pass "$tag tag" ||
       fail "no $tag tag"
   done
   # The C library is required as rpm found it in the program.
-  rpm -qp --requires "$package" | grep -q '^libc\.so\.6(GLIBC_2\.[0-9]*)' && pass ||
+  rpm -qp --requires "$package" | grep -q '^libc\.so\.6(GLIBC_2\.[0-9]*)' && pass "Requires" ||
     fail "no generated Requires on libc.so.6: $(rpm -qp --requires "$package" | paste -sd' ')"
   # Fedora's layout: the man page gzipped, the license marked as such
   # where %license puts it, and no folder of the system's.
@@ -430,13 +432,13 @@ test_tgz() {
   same_files "$root" share/man/man1/qhint.1 share/doc/qhint/LICENSE share/zsh/site-functions
   # Built with QHINT_STATIC, the program is static: no loader, no library,
   # and it runs without the machine's C library beside the emulator.
-  if grep -q '^QHINT_STATIC:BOOL=ON$' "$build/CMakeCache.txt"; then
+  if cache_has "$build/CMakeCache.txt" QHINT_STATIC:BOOL=ON; then
     local headers
     headers=$(readelf --wide --program-headers --dynamic "$root/bin/qhint" 2>&1)
     if grep -q -E 'INTERP|\(NEEDED\)' <<<"$headers"; then
       fail "bin/qhint is not static: $(grep -E 'INTERP|NEEDED' <<<"$headers" | paste -sd' ')"
     else
-      pass
+      pass "bin/qhint is static"
     fi
     check_runs "$root/bin/qhint" "${runner[@]:0:1}"
   else
@@ -568,7 +570,7 @@ INSIDE
     completed=$(grep 'qhint m' "$work/pane-$shell.txt" 2>/dev/null | tail -1 |
       sed 's/.*qhint //; s/ *$//')
     if [ "$completed" = mizo ]; then
-      pass
+      pass "$layout: $shell completes 'qhint mi'"
     else
       fail "$layout: $shell completed 'qhint mi' to 'qhint $completed'; its pane:"
       sed '/^$/d' "$work/pane-$shell.txt" 2>/dev/null
@@ -594,10 +596,10 @@ test_complete-rpm() {
 check_crlf_text() {
   local text
   for text in "$@"; do
-    if LC_ALL=C grep -q -v $'^[ -~\t]*\r$' "$text"; then
-      fail "$(basename "$text"): a line that is not 7-bit text ended in CR LF"
+    if is_crlf_text "$text"; then
+      pass "$(basename "$text") as 7-bit text in CR LF"
     else
-      pass
+      fail "$(basename "$text"): a line that is not 7-bit text ended in CR LF"
     fi
   done
 }
@@ -616,7 +618,7 @@ check_guide() {
     heading && /^-+$/ { inside = 1; next }
     inside && /^ / { print; seen = 1; next }
     inside && seen { exit }')
-  [ -n "$table" ] && pass || fail "$what has no table of topics"
+  [ -n "$table" ] && pass "$what has a table of topics" || fail "$what has no table of topics"
   while read -r key _; do
     [[ $key == \#* || -z $key ]] && continue
     printf '%s\n' "$table" | tr ' ,' '\n\n' | grep -q -x -F -- "$key" || missing+=" $key"
@@ -645,22 +647,23 @@ test_zip() {
   check_modes "the zip" < <(archive_modes "$package")
   check_crlf_text "$work/x/$name/README.txt" "$work/x/$name/LICENSE.txt"
   check_guide "$work/x/$name/README.txt"
-  cmp -s <(tr -d '\r' <"$work/x/$name/LICENSE.txt") "$here/../LICENSE" && pass ||
+  cmp -s <(tr -d '\r' <"$work/x/$name/LICENSE.txt") "$here/../LICENSE" && pass "LICENSE.txt" ||
     fail "LICENSE.txt is not the license"
   # A 32-bit program in the win32 zip, a 64-bit one in the win64 zip.
   local want="PE32 executable" got
   [[ $name == *-win64 ]] && want="PE32+ executable"
   got=$(file -b "$work/x/$name/qhint.exe")
-  [[ $got == "$want "* ]] && pass || fail "qhint.exe in $name.zip is: $got"
+  [[ $got == "$want "* ]] && pass "qhint.exe is a $want" || fail "qhint.exe in $name.zip is: $got"
   sed 's/$/\r/' "$here/expected/lst.txt" >"$work/lst.crlf"
   if "${runner[@]}" "$work/x/$name/qhint.exe" lst | cmp -s - "$work/lst.crlf"; then
-    pass
+    pass "qhint.exe lst from the zip"
   else
     fail "qhint.exe lst from the zip"
   fi
   "${runner[@]}" "$work/x/$name/qhint.exe" lst >/dev/full 2>/dev/null
   local status=$?
-  [ "$status" -eq 1 ] && pass || fail "qhint.exe lst >/dev/full: status $status, not 1"
+  [ "$status" -eq 1 ] && pass "qhint.exe lst >/dev/full" ||
+    fail "qhint.exe lst >/dev/full: status $status, not 1"
 }
 
 # The DOS package, in the FreeDOS layout: the program as built, and text
@@ -672,7 +675,7 @@ test_dos-zip() {
   expect "files in the zip" \
     "$(printf '%s\n' APPINFO/QHINT.LSM BIN/QHINT.COM DOC/QHINT/LICENSE.TXT DOC/QHINT/README.TXT)" \
     "$(list_files "$work/x")"
-  cmp -s "$build/qhint.com" "$work/x/BIN/QHINT.COM" && pass ||
+  cmp -s "$build/qhint.com" "$work/x/BIN/QHINT.COM" && pass "BIN/QHINT.COM" ||
     fail "BIN/QHINT.COM is not the qhint.com built"
   check_modes "the zip" < <(archive_modes "$package")
   check_crlf_text "$work/x/APPINFO/QHINT.LSM" "$work/x/DOC/QHINT/LICENSE.TXT" \
@@ -682,13 +685,14 @@ test_dos-zip() {
     "$(tr -d '\r' <"$lsm" | sed -n '1p;$p' | paste -sd' ')"
   local field
   for field in Title Version Entered-date Description Keywords Platforms Copying-policy; do
-    tr -d '\r' <"$lsm" | grep -q "^$field: *[^ ]" && pass || fail "QHINT.LSM has no $field"
+    tr -d '\r' <"$lsm" | grep -q "^$field: *[^ ]" && pass "QHINT.LSM $field" ||
+      fail "QHINT.LSM has no $field"
   done
   # A day of the calendar, written YYYY-MM-DD: date reads it back the same.
   local entered
   entered=$(tr -d '\r' <"$lsm" | sed -n 's/^Entered-date: *//p')
   [[ $entered =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}$ ]] &&
-    [ "$(date -u -d "$entered" +%F 2>/dev/null)" = "$entered" ] && pass ||
+    [ "$(date -u -d "$entered" +%F 2>/dev/null)" = "$entered" ] && pass "Entered-date" ||
     fail "Entered-date is not a date as YYYY-MM-DD: $entered"
   check_guide "$work/x/DOC/QHINT/README.TXT"
 }

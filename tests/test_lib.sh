@@ -14,12 +14,22 @@ trap 'rm -rf "$work"' EXIT
 passed=0
 failed=0
 
+# fail WHAT and pass WHAT: the verdict of one check, named by the case it
+# checked, so that the log says which broke and which ran. A check that
+# passes unnamed is a fault of the script's own.
 fail() {
   echo "FAIL: $*"
   failed=$((failed + 1))
 }
 
-pass() { passed=$((passed + 1)); }
+pass() {
+  if [ "$#" -eq 0 ] || [ -z "$*" ]; then
+    fail "a check passed without a name"
+    return
+  fi
+  echo "ok: $*"
+  passed=$((passed + 1))
+}
 
 # Prints the counts; the script's exit status says whether all passed. A
 # run that checked nothing fails too: it would otherwise pass whatever the
@@ -80,4 +90,40 @@ closing_screen() {
     "Sorry, but \"$shown\" is not in my list..." "" \
     "Please write \"Qhint lst\" to get a list of commands " \
     "supported by this version." ""
+}
+
+# The checkers that decide many cases alike, here rather than inline in
+# one script so that tests/harness_test.sh can feed them bad inputs.
+
+# rows_in_other_colours COLOURS ROWS: the numbers (from 0) of the rows of
+# a DOS screen dump's attributes, one row a line on standard input and
+# each cell two hexadecimal digits, that hold a cell in other colours than
+# COLOURS, or are not 80 cells long, or are missing from the ROWS there
+# must be; each number followed by a blank.
+rows_in_other_colours() {
+  awk -v c="$1" -v rows="$2" '
+    { s = $0; gsub(c, "", s) }
+    s != "" || length($0) != 160 { printf "%s ", NR - 1 }
+    END { for (i = NR; i < rows; i++) printf "%s ", i }'
+}
+
+# cache_has CACHE ENTRY: the CMake cache file CACHE sets ENTRY
+# (NAME:TYPE=VALUE) exactly so.
+cache_has() { grep -q -x -F -- "$2" "$1"; }
+
+# is_crlf_text FILE: a text file that DOS and Windows show alike: every
+# line ended in CR LF, no byte outside printable ASCII but the tab. No
+# line other than that (grep's status 1), and no file at all is no text.
+is_crlf_text() {
+  LC_ALL=C grep -q -v $'^[ -~\t]*\r$' "$1" 2>/dev/null
+  [ "$?" -eq 1 ]
+}
+
+# windows_mangles TOPIC: on Windows (QHINT_SYSTEM=windows), what reaches
+# the program is a command line rebuilt from the arguments, which by the
+# DOS rule splits at blanks and control characters and takes quotes for
+# its own: only a topic of plain characters arrives unchanged. Elsewhere
+# every topic does.
+windows_mangles() {
+  [ "${QHINT_SYSTEM:-}" = windows ] && [[ $1 == *[^A-Za-z0-9./?]* ]]
 }
