@@ -195,6 +195,13 @@ test_man() {
     LC_ALL=C sort)
   expect "keys listed under TOPICS, each whole" "$(topics | LC_ALL=C sort)" "$listed"
   check_quoted_keys "the man page" "$text"
+  # The message of a failed write, as the page quotes it (its reason
+  # standing for the system's words), is the program's to the letter.
+  local said quoted
+  said=$("${runner[@]}" "$build/qhint" lst 2>&1 >/dev/full)
+  quoted=$(printf '%s\n' "$text" | sed -n 's/^ *\(qhint: .*reason\)$/\1/p')
+  expect "the write error as the man page quotes it" \
+    "${said%No space left on device}reason" "$quoted"
   mkdir "$work/man" && cp "$page" "$work/man/"
   check_no_fun_words "$work/man"
 }
