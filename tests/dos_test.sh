@@ -24,6 +24,7 @@ layouts   dos  dosbox
 failure   dos  dosbox
 full      dos  dosbox mkfs.fat mcopy mdir
 runtime   dos  dosbox
+launched  dos  dosbox
 '
 answer_groups "$@"
 
@@ -307,9 +308,33 @@ PAGE1  25  4F  TEXT 25,PAINT,PAGE 1,PAINT 4F
 
 # Every write fails (standard output is a file opened read-only): the run
 # stops at the first one, says why on the error stream, and exits with 1.
+# So it does when DOS fails the writes with other codes (QTEST ERROR): a
+# code that has a name here is named, any other is given by its number.
 test_failure() {
   printf 'qtest FAIL nebil\r\n' >>"$batch"
+  local codes='
+19     Write protected
+2      DOS error 2
+80     DOS error 80
+65535  DOS error 65535
+'
+  local code reason got
+  while read -r code reason; do
+    [ -n "$code" ] || continue
+    printf 'qtest ERROR %s E%s.TXT > NUL\r\n' "$code" "$code" >>"$batch"
+    printf 'if errorlevel 2 echo %s above 1>> ELEVELS.TXT\r\n' "$code" >>"$batch"
+    printf 'if not errorlevel 1 echo %s 0>> ELEVELS.TXT\r\n' "$code" >>"$batch"
+  done <<<"$codes"
   run_dosbox
+  while read -r code reason; do
+    [ -n "$code" ] || continue
+    got=$(cat -A "$drive/E$code.TXT" 2>&1)
+    [ "$got" = "qhint: write error: $reason^M\$" ] && pass "error code $code" ||
+      fail "error code $code: the error stream is: $got"
+  done <<<"$codes"
+  got=$(tr -d '\r' <"$drive/ELEVELS.TXT" 2>/dev/null | paste -sd,)
+  [ -z "$got" ] && pass "ERRORLEVEL 1 for each error code" ||
+    fail "ERRORLEVEL other than 1 for the error codes: $got"
   local got
   got=$(cat -A "$drive/FAILSTAT.TXT" 2>&1)
   [ "$got" = 'status 1^M$' ] && pass "exit status" || fail "exit status: $got"
@@ -369,6 +394,25 @@ test_runtime() {
   got=$(tr -d '\r' <"$drive/RUNTIME.TXT" 2>&1)
   [ "$got" = end ] && pass "the run-time" ||
     fail "the run-time: $(printf '%s\n' "$got" | paste -sd,)"
+}
+
+# Started by a launcher that leaves the top half of ESP other than zero
+# and the direction flag set, neither of which DOS promises to clear, qhint
+# still clears the console and writes its screen, or its lines to a file.
+test_launched() {
+  printf '%s\r\n' 'qtest PAINT' 'qtest LAUNCH mizo' 'qtest SAVE LAUNCH.SCR' \
+    'if errorlevel 1 echo screen>> LEVELS.TXT' \
+    'qtest LAUNCH nebil > LAUNCH.TXT' \
+    'if errorlevel 1 echo file>> LEVELS.TXT' >>"$batch"
+  run_dosbox
+  cleared_rows "$expected/mizo.txt" 25 >"$work/rows"
+  check_saved "launched, mizo" "$drive/LAUNCH.SCR" "$(wc -l <"$expected/mizo.txt") 0" 1E
+  cmp -s <(sed 's/$/\r/' "$expected/nebil.txt") "$drive/LAUNCH.TXT" &&
+    pass "launched, nebil > LAUNCH.TXT" ||
+    fail "launched, nebil > LAUNCH.TXT: $(cat -A "$drive/LAUNCH.TXT" 2>&1 | head -5)"
+  local got
+  got=$(tr -d '\r' <"$drive/LEVELS.TXT" 2>/dev/null | paste -sd,)
+  [ -z "$got" ] && pass "launched: ERRORLEVEL 0" || fail "launched: ERRORLEVEL other than 0: $got"
 }
 
 run_group "$group"

@@ -21,6 +21,15 @@
 //                     standard output a file opened read-only, so that
 //                     every write fails, and its error stream FAILERR.TXT;
 //                     writes its exit status to FAILSTAT.TXT
+//   QTEST ERROR N ERR  runs QHINT.COM with the command tail " nebil" and
+//                     its error stream the file ERR, while DOS fails every
+//                     write to standard output with error code N (decimal,
+//                     0 to 65535), one that no real device may give; exits
+//                     with its exit status
+//   QTEST LAUNCH TAIL  runs QHINT.COM with the command tail TAIL, its
+//                     handles this program's, started as a careless
+//                     launcher may start it: the top half of ESP not zero,
+//                     the direction flag set; exits with its exit status
 //   QTEST DIRTY       fills the memory after its own file, up to the stack,
 //                     with bytes other than zero, for the next program
 //   QTEST RUNTIME FILE  checks the DOS run-time (app/crt-dos.cc) from
@@ -56,7 +65,15 @@ DosExec:
   movl 24(%esp), %ebx
   movw %sp, %cs:exec_sp
   movw $0x4b00, %ax
+  # DOS promises neither the top half of ESP nor the direction flag to the
+  # program it starts, and this leaves both as a careless launcher may.
+  cmpb $0, %cs:exec_careless
+  je 2f
+  orl $0xa5a50000, %esp
+  std
+2:
   int $0x21
+  cld
   movw %cs, %cx
   movw %cx, %ss
   movw %cs:exec_sp, %sp
@@ -76,6 +93,36 @@ DosExec:
   .data
 exec_sp:
   .word 0
+  .globl exec_careless
+exec_careless:
+  .byte 0
+  .text
+
+  # DOS's INT 21h as QTEST ERROR puts it in place: a write to standard
+  # output (AH=40h, BX=1) fails with the code in failing_write_code, the
+  # carry flag set in the flags that IRET takes back; every other call
+  # goes on to the handler that was there before, dos_vector.
+  .globl FailingDos
+FailingDos:
+  cmpb $0x40, %ah
+  jne 3f
+  cmpw $1, %bx
+  jne 3f
+  movw %cs:failing_write_code, %ax
+  pushw %bp
+  movw %sp, %bp
+  orw $1, 6(%bp)
+  popw %bp
+  iretw
+3:
+  ljmpw *%cs:dos_vector
+
+  .data
+  .globl failing_write_code, dos_vector
+failing_write_code:
+  .word 0
+dos_vector:
+  .word 0, 0
   .text
 )");
 
@@ -83,6 +130,13 @@ exec_sp:
 // in registers.
 extern "C" __attribute__((regparm(0))) unsigned DosExec(const char* name,
                                                         const void* block);
+extern "C" unsigned char exec_careless;
+
+// The INT 21h handler that fails writes to standard output, the code it
+// fails them with, and the handler before it, offset then segment.
+extern "C" void FailingDos();
+extern "C" unsigned short failing_write_code;
+extern "C" unsigned short dos_vector[2];
 
 namespace {
 
@@ -338,6 +392,64 @@ void Fail(std::string_view tail) {
   Close(file);
 }
 
+// A decimal number of up to 65535; `otherwise` if the word is not one.
+unsigned short DecimalWord(std::string_view digits, unsigned short otherwise) {
+  if (digits.empty() || digits.size() > 5) return otherwise;
+  unsigned long value = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return otherwise;
+    value = value * 10 + static_cast<unsigned long>(c - '0');
+  }
+  return value > 0xffff ? otherwise : static_cast<unsigned short>(value);
+}
+
+// INT 21h AH=25h: the handler of INT 21h, from DS:DX.
+void SetDosVector(unsigned short offset, unsigned short segment) {
+  unsigned short ax = 0x2521;
+  asm volatile("pushw %%ds; movw %%cx, %%ds; int $0x21; popw %%ds"
+               : "+a"(ax)
+               : "c"(segment), "d"(offset)
+               : "memory");
+}
+
+// QHINT.COM run while every write to its standard output fails with
+// `code`; its exit status.
+int FailWritesWith(unsigned short code, const char* err_name) {
+  long err = Create(err_name);
+  long out = Duplicate(1);
+  if (err < 0 || out < 0) return 255;
+  // INT 21h AX=3521h: the handler there now, in ES:BX.
+  unsigned short ax = 0x3521, offset, segment;
+  asm volatile("pushw %%es; int $0x21; movw %%es, %%cx; popw %%es"
+               : "+a"(ax), "=b"(offset), "=c"(segment)
+               :
+               : "memory");
+  dos_vector[0] = offset;
+  dos_vector[1] = segment;
+  failing_write_code = code;
+  SetDosVector(
+      static_cast<unsigned short>(reinterpret_cast<std::size_t>(&FailingDos)),
+      CodeSegment());
+  unsigned status = RunQhint(" nebil", out, err);
+  SetDosVector(offset, segment);
+  Close(out);
+  Close(err);
+  return status > 255 ? 255 : static_cast<int>(status);
+}
+
+// QHINT.COM started as a careless launcher may start it; its exit status.
+int Launch(std::string_view tail) {
+  long out = Duplicate(1);
+  long err = Duplicate(2);
+  if (out < 0 || err < 0) return 255;
+  exec_careless = 1;
+  unsigned status = RunQhint(tail, out, err);
+  exec_careless = 0;
+  Close(out);
+  Close(err);
+  return status > 255 ? 255 : static_cast<int>(status);
+}
+
 // QHINT.COM's command tail from a file, which may hold one longer than any
 // shell passes, and its output and error stream in files of their own.
 // Its exit status becomes this program's, 255 when it did not run.
@@ -459,6 +571,12 @@ int main() {
     // The tail as it stands after the one blank.
     if (!rest.empty()) rest.remove_prefix(1);
     Fail(rest);
+  } else if (mode == "ERROR") {
+    unsigned short code = DecimalWord(NextWord(rest), 0);
+    return FailWritesWith(code, FileName(NextWord(rest)).text());
+  } else if (mode == "LAUNCH") {
+    if (!rest.empty()) rest.remove_prefix(1);
+    return Launch(rest);
   } else if (mode == "DIRTY") {
     Dirty();
   } else if (mode == "SAVE") {
