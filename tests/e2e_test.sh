@@ -404,68 +404,75 @@ PANE
 # than the current ones, with the cursor mid-screen: qtest (qtest-win32.cc)
 # paints it, runs qhint in it and reports its cells, cursor and colours.
 # Written to the console, qhint blanks every cell of the buffer in the
-# current colours, writes the screen from the top row and leaves the
-# cursor below it. Written to NUL or a pipe, it leaves the console as it
-# was, the error stream (the console) included.
+# current colours, whatever the buffer's shape: taller than the window,
+# thousands of rows as Windows keeps by default, or wider than it is tall.
+# It writes the screen from the top row and leaves the cursor below it.
+# Written to NUL or a pipe, it leaves the console as it was, the error
+# stream (the console) included. Each case: its name, qhint's output, the
+# buffer's size, the topic.
 test_console() {
   local socket=$work/tmux.sock
   cp "${qhint[-1]}" "$work/qhint.exe"
   cp "${QHINT_QTEST:?names the helper qtest.exe}" "$work/qtest.exe"
-  local cases='console mizo
-nul lst
-pipe lst'
-  local output topic
+  local cases='console  console  80x50    mizo
+nul      nul      80x50    lst
+pipe     pipe     80x50    lst
+tall     console  80x3000  mizo
+wide     console  200x25   mizo'
+  local name output size topic
   # One pane runs every case: wine gives each qtest a console of its own.
   { printf 'cd %q\n' "$work"
-    while read -r output topic; do
+    while read -r name output size topic; do
       # Not nul.txt: to Windows, that is the NUL device.
-      printf '%s qtest.exe %s report-%s.txt qhint.exe %s\n' \
-        "$(printf '%q ' "${runner[@]}")" "$output" "$output" "$topic"
-      printf 'echo $? >status-%s.txt\n' "$output"
+      printf '%s qtest.exe %s %s report-%s.txt qhint.exe %s\n' \
+        "$(printf '%q ' "${runner[@]}")" "$size" "$output" "$name" "$topic"
+      printf 'echo $? >status-%s.txt\n' "$name"
     done <<<"$cases"
     printf 'tmux -S %q wait-for -S qtest-done\n' "$socket"
     echo 'exec sleep 60'
   } >"$work/pane.sh"
-  if ! run_pane "$work/pane.sh" qtest-done 60; then
+  if ! run_pane "$work/pane.sh" qtest-done 120; then
     fail "the pane did not finish: $(cat "$work/tmux.err")"
   fi
   tmux -S "$socket" capture-pane -p >"$work/pane"
   tmux -S "$socket" kill-server
 
-  # The buffer as qtest paints it, 80 by 50, and its colours.
-  local painted
-  painted=$(printf 'earlier output %.0s' {1..6})
-  painted=${painted:0:80}
-  while read -r output topic; do
-    if [ "$(cat "$work/status-$output.txt" 2>/dev/null)" != 0 ]; then
-      fail "$output: qtest failed; the pane shows:"
+  while read -r name output size topic; do
+    if [ "$(cat "$work/status-$name.txt" 2>/dev/null)" != 0 ]; then
+      fail "$name: qtest failed; the pane shows:"
       cat "$work/pane"
       continue
     fi
+    # The buffer as qtest paints it, and its colours.
+    local columns=${size%x*} rows=${size#*x} painted
+    painted=$(printf 'earlier output %.0s' $(seq $((columns / 15 + 1))))
+    painted=${painted:0:columns}
     want_file "$topic"
-    local rows
-    rows=$(wc -l <"$work/want")
-    { printf 'status 0\nsize 80 50\n'
+    local lines
+    lines=$(wc -l <"$work/want")
+    { printf 'status 0\nsize %s %s\n' "$columns" "$rows"
       if [ "$output" = console ]; then
-        echo "cursor 0 $rows"
-        awk '{ printf "%-80s\n", $0 }' "$work/want"
-        yes "$(printf '%80s' '')" | head -n $((50 - rows))
-        yes "$(printf '1E%.0s' {1..80})" | head -n 50
+        echo "cursor 0 $lines"
+        awk -v columns="$columns" '{ printf "%-*s\n", columns, $0 }' "$work/want"
+        yes "$(printf '%*s' "$columns" '')" | head -n $((rows - lines))
+        yes "$(printf '1E%.0s' $(seq "$columns"))" | head -n "$rows"
       else
-        echo "cursor 40 25"
-        yes "$painted" | head -n 50
-        yes "$(printf '4F%.0s' {1..80})" | head -n 50
+        echo "cursor $((columns / 2)) $((rows / 2))"
+        yes "$painted" | head -n "$rows"
+        yes "$(printf '4F%.0s' $(seq "$columns"))" | head -n "$rows"
         if [ "$output" = pipe ]; then
           echo "piped:"
           as_written
           cat "$work/want"
         fi
       fi
-    } >"$work/want-$output.txt"
-    local report=$work/report-$output.txt
-    if cmp -s "$work/want-$output.txt" "$report"; then pass "qhint $topic to $output"; else
-      fail "qhint $topic to $output: the console (expected, then seen)"
-      diff <(cat -A "$work/want-$output.txt") <(cat -A "$report") | head -20
+    } >"$work/want-$name.txt"
+    local report=$work/report-$name.txt
+    if cmp -s "$work/want-$name.txt" "$report"; then
+      pass "qhint $topic to $output, a buffer of $size"
+    else
+      fail "qhint $topic to $output, a buffer of $size: the console (expected, then seen)"
+      diff <(cat -A "$work/want-$name.txt") <(cat -A "$report") | head -20
     fi
   done <<<"$cases"
 }

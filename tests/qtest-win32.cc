@@ -3,12 +3,14 @@
 // console (each program that wine starts from a terminal gets a console of
 // its own), so this does both:
 //
-//   qtest OUTPUT REPORT PROGRAM [ARGUMENT...]
+//   qtest SIZE OUTPUT REPORT PROGRAM [ARGUMENT...]
 //
-// makes the console's buffer 80 columns by 50 rows, taller than its window
-// as a console with scrollback is, and paints it: "earlier output " over
-// and over in white on red, yellow on blue the current colours, the
-// cursor at column 40 of row 25. Then it runs PROGRAM with the
+// makes the console's buffer SIZE, COLUMNSxROWS: 80x50 is taller than its
+// window, as a console with scrollback is, 80x3000 as tall as the
+// scrollback that Windows keeps by default, 200x25 wider than it is tall.
+// It paints the buffer: "earlier output " over and over in white on red,
+// yellow on blue the current colours, the cursor in the middle (column
+// COLUMNS / 2 of row ROWS / 2). Then it runs PROGRAM with the
 // arguments in this console: standard input and standard error the
 // console, standard output as OUTPUT says: `console`, `nul` (the NUL
 // device, which is a character device but no console) or `pipe` (a pipe
@@ -32,8 +34,6 @@
 
 namespace {
 
-constexpr COORD kSize = {80, 50};
-constexpr COORD kCursor = {40, 25};
 constexpr WORD kOldColours = 0x4f;      // White on red.
 constexpr WORD kCurrentColours = 0x1e;  // Yellow on blue.
 
@@ -48,24 +48,38 @@ HANDLE OpenInherited(const char* name, DWORD access) {
                      &inherited, OPEN_EXISTING, 0, nullptr);
 }
 
-bool Paint(HANDLE console) {
-  if (!SetConsoleScreenBufferSize(console, kSize)) return false;
+// COLUMNSxROWS, each from 1 to 9999; false if `text` is not that.
+bool ParseSize(const std::string& text, COORD& size) {
+  int columns = 0, rows = 0;
+  char end;
+  if (std::sscanf(text.c_str(), "%dx%d%c", &columns, &rows, &end) != 2 ||
+      columns < 1 || columns > 9999 || rows < 1 || rows > 9999) {
+    return false;
+  }
+  size = {static_cast<SHORT>(columns), static_cast<SHORT>(rows)};
+  return true;
+}
+
+bool Paint(HANDLE console, COORD size) {
+  if (!SetConsoleScreenBufferSize(console, size)) return false;
   const std::string pattern = "earlier output ";
   std::string row;
-  while (row.size() < static_cast<std::size_t>(kSize.X)) row += pattern;
-  row.resize(static_cast<std::size_t>(kSize.X));
-  for (SHORT y = 0; y < kSize.Y; ++y) {
+  while (row.size() < static_cast<std::size_t>(size.X)) row += pattern;
+  row.resize(static_cast<std::size_t>(size.X));
+  for (SHORT y = 0; y < size.Y; ++y) {
     COORD start = {0, y};
     DWORD done;
-    if (!WriteConsoleOutputCharacterA(console, row.data(), kSize.X, start,
+    if (!WriteConsoleOutputCharacterA(console, row.data(), size.X, start,
                                       &done) ||
-        !FillConsoleOutputAttribute(console, kOldColours, kSize.X, start,
+        !FillConsoleOutputAttribute(console, kOldColours, size.X, start,
                                     &done)) {
       return false;
     }
   }
+  COORD cursor = {static_cast<SHORT>(size.X / 2),
+                  static_cast<SHORT>(size.Y / 2)};
   return SetConsoleTextAttribute(console, kCurrentColours) &&
-         SetConsoleCursorPosition(console, kCursor);
+         SetConsoleCursorPosition(console, cursor);
 }
 
 bool Describe(HANDLE console, DWORD status, std::string& report) {
@@ -114,15 +128,17 @@ bool Save(const char* name, const std::string& report) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4) {
-    std::fprintf(
-        stderr, "usage: qtest console|nul|pipe REPORT PROGRAM [ARGUMENT...]\n");
+  COORD size;
+  if (argc < 5 || !ParseSize(argv[1], size)) {
+    std::fprintf(stderr,
+                 "usage: qtest COLUMNSxROWS console|nul|pipe REPORT PROGRAM "
+                 "[ARGUMENT...]\n");
     return 2;
   }
-  std::string output = argv[1];
-  const char* report_name = argv[2];
-  std::string command_line = argv[3];
-  for (int i = 4; i < argc; ++i) command_line += std::string(" ") + argv[i];
+  std::string output = argv[2];
+  const char* report_name = argv[3];
+  std::string command_line = argv[4];
+  for (int i = 5; i < argc; ++i) command_line += std::string(" ") + argv[i];
 
   HANDLE console_in = OpenInherited("CONIN$", GENERIC_READ | GENERIC_WRITE);
   HANDLE console_out = OpenInherited("CONOUT$", GENERIC_READ | GENERIC_WRITE);
@@ -147,7 +163,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  if (!Paint(console_out)) return Fail("painting the console");
+  if (!Paint(console_out, size)) return Fail("painting the console");
 
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
