@@ -177,10 +177,23 @@ lsm_date() {
     tr -d '\r' <"$into/APPINFO/QHINT.LSM" | sed -n 's/^Entered-date: *//p'
 }
 
+# zip_clock ZIP: the date and time of the zip's first entry as its local
+# header holds them, packed as DOS packs them (the time at 10 as
+# hour:5 minute:6 second/2:5, the date at 12 as year-1980:7 month:4
+# day:5), written YYYY-MM-DD HH:MM:SS.
+zip_clock() {
+  local time day
+  read -r time day < <(od -An -t u2 -j 10 -N 4 "$1")
+  printf '%04d-%02d-%02d %02d:%02d:%02d\n' $((1980 + (day >> 9))) $(((day >> 5) & 15)) \
+    $((day & 31)) $((time >> 11)) $(((time >> 5) & 63)) $(((time & 31) * 2))
+}
+
 # The FreeDOS description is entered on the UTC day of the sources' date,
 # in the builder's time zone, however far from UTC: configured, built and
 # packed in that zone, from the committer date near midnight, and from a
-# SOURCE_DATE_EPOCH near midnight on the other side.
+# SOURCE_DATE_EPOCH near midnight on the other side. The zip's own clock,
+# which has no zone, is UTC's, as a released zip's: the zip packed there
+# is the one packed in UTC.
 test_dos-date() {
   need_zones
   scratch_sources "$late" "$long_ago" || return
@@ -188,6 +201,11 @@ test_dos-date() {
   TZ=$east pack "$work/east" "$work/east-zip" ZIP || return
   expect "Entered-date, committed at $(date -u -d "@$late" '+%F %R') UTC, made in $east" \
     "$(date -u -d "@$late" +%F)" "$(lsm_date "$work/east-zip/qhint-1.0.0-dos.zip")"
+  expect "the zip's clock, packed in $east" "$(date -u -d "@$late" '+%F %T')" \
+    "$(zip_clock "$work/east-zip/qhint-1.0.0-dos.zip")"
+  TZ=UTC pack "$work/east" "$work/utc-zip" ZIP || return
+  cmp -s "$work/east-zip/qhint-1.0.0-dos.zip" "$work/utc-zip/qhint-1.0.0-dos.zip" && pass ||
+    fail "the zip packed in $east is not the one packed in UTC"
   SOURCE_DATE_EPOCH=$early TZ=$west build_scratch "$work/west" dos || return
   SOURCE_DATE_EPOCH=$early TZ=$west pack "$work/west" "$work/west-zip" ZIP || return
   expect "Entered-date, SOURCE_DATE_EPOCH $(date -u -d "@$early" '+%F %R') UTC, made in $west" \
