@@ -50,7 +50,8 @@ scratch_sources() {
   [ "$#" -eq 2 ] || return 0
   (cd "$src" && git init -q && git add -A &&
     GIT_COMMITTER_DATE="@$1 +0000" GIT_AUTHOR_DATE="@$2 +0000" \
-      git -c user.name=Scratch -c user.email=scratch@example.org -c commit.gpgsign=false commit -q -m scratch) ||
+      git -c user.name=Scratch -c user.email=scratch@example.org \
+        -c commit.gpgsign=false commit -q -m scratch) ||
     { fail "cannot commit the scratch sources"; return 1; }
 }
 
