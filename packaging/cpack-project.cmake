@@ -5,6 +5,10 @@
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   set(ENV{SOURCE_DATE_EPOCH} ${CPACK_QHINT_SOURCE_DATE_EPOCH})
 endif()
+# A zip holds that date as a clock shows it, with no time zone: the clock
+# is UTC's, as in the dist workflow, so that a zip packed by hand anywhere
+# is dated as a released one.
+set(ENV{TZ} UTC)
 
 # Where each kind of package has a layout of its own (packaging/
 # posix.cmake), the generator takes its component alone.

@@ -185,9 +185,14 @@ set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
   /usr/share/fish /usr/share/fish/vendor_completions.d)
 # The program is stripped and the man page gzipped already; rpm's own
 # steps would do it with this machine's tools, which cannot read another
-# machine's programs. The build host and time come from SOURCE_DATE_EPOCH,
-# so that the same sources make the same package.
-set(CPACK_RPM_SPEC_INSTALL_POST /bin/true)
+# machine's programs. Instead every file and folder is dated
+# SOURCE_DATE_EPOCH: rpm's clamp moves only a later time back to it, and a
+# file of the sources touched earlier would go in with its own time. The
+# build host and time come from SOURCE_DATE_EPOCH too, so that the same
+# sources make the same package.
+# (CPackConfig.cmake keeps no double quote: single quotes, then.)
+set(CPACK_RPM_SPEC_INSTALL_POST
+  "find '%{buildroot}' -exec touch -h -d @$SOURCE_DATE_EPOCH {} +")
 set(CPACK_RPM_SPEC_MORE_DEFINE [=[
 %define packager @QHINT_MAINTAINER@
 %define _build_id_links none

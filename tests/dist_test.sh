@@ -76,6 +76,17 @@ for file in $files; do
 done
 (cd "$one/dist" && sha256sum --quiet -c SHA256SUMS) && pass "sha256sum -c SHA256SUMS" ||
   fail "sha256sum -c SHA256SUMS"
+# shasum (perl's, where sha256sum is missing: macOS, the BSDs) is
+# stricter: two blanks between the digest and the name, a line feed alone
+# at the end of a line.
+if command -v shasum >/dev/null; then
+  (cd "$one/dist" && shasum -a 256 --quiet -c SHA256SUMS) && pass ||
+    fail "shasum -a 256 -c SHA256SUMS"
+elif [ -n "${QHINT_REQUIRE_TOOLS:-}" ]; then
+  fail "not installed, and every test must run: shasum"
+else
+  echo "SKIPPED: shasum -a 256 -c SHA256SUMS: not installed: shasum"
+fi
 
 # The .debs as released are as clean as the ones cpack makes.
 if command -v lintian >/dev/null; then

@@ -16,3 +16,6 @@ foreach(group IN LISTS packaging_groups)
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/packaging_test.sh
             ${PROJECT_BINARY_DIR} none ${group})
 endforeach()
+
+# The FreeDOS description's date, from a copy of the sources.
+qhint_add_reproducible_tests()

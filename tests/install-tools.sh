@@ -26,12 +26,14 @@ test=(cmake g++ make libgtest-dev tmux valgrind groff-base bsdextrautils
 # architecture).
 windows=(cmake make g++-mingw-w64-x86-64 g++-mingw-w64-i686 googletest wine
   wine64 wine32:i386)
-# The DOS build: the host's g++ and its 32-bit headers, DOSBox, and
-# dosfstools and mtools to make the full disk that a test writes to. The
-# unversioned g++-multilib conflicts with every Debian cross compiler; that
-# of the g++ in use does not, and g++-VERSION-multilib stands for it
-# (g++-12-multilib on Debian 12, g++-14-multilib on Debian 13).
-dos=(cmake make g++ g++-VERSION-multilib dosbox dosfstools mtools)
+# The DOS build: the host's g++ and its 32-bit headers, DOSBox,
+# dosfstools and mtools to make the full disk that a test writes to, and
+# tzdata for the time zones that the FreeDOS description's date is made
+# in. The unversioned g++-multilib conflicts with every Debian cross
+# compiler; that of the g++ in use does not, and g++-VERSION-multilib
+# stands for it (g++-12-multilib on Debian 12, g++-14-multilib on Debian
+# 13).
+dos=(cmake make g++ g++-VERSION-multilib dosbox dosfstools mtools tzdata)
 # The fuzzers: clang with libFuzzer and the sanitizers' run-time, for
 # whichever clang is the release's (14 on Debian 12, 19 on Debian 13).
 fuzz=(cmake make clang libclang-rt-dev)
@@ -48,11 +50,12 @@ cross_compilers=(g++-i686-linux-gnu g++-aarch64-linux-gnu
 cross=("${test[@]}" "${cross_compilers[@]}" qemu-user-static googletest)
 # RPM packages, and rpmlint to check them.
 rpm=(rpm rpmlint)
-# The release files of every platform, git for the commit's date, and zip
-# to write the zips anew in a fixed order.
+# The release files of every platform, git for the commit's date, zip to
+# write the zips anew in a fixed order, and perl for shasum, which checks
+# SHA256SUMS as macOS and the BSDs do.
 dist=(cmake make g++ git dpkg-dev file zip g++-mingw-w64-x86-64
   g++-mingw-w64-i686 g++-VERSION-multilib "${cross_compilers[@]}" rpm
-  rpmlint)
+  rpmlint perl)
 # The check of the C++ sources' format (.clang-format).
 format=(clang-format)
 # A fresh Debian root to run the README's commands in

@@ -46,3 +46,10 @@ foreach(group IN LISTS packaging_groups)
   set_tests_properties(packaging.${group} PROPERTIES
     ENVIRONMENT "${environment};QHINT_TRIPLET=${triplet}")
 endforeach()
+
+# Packages made by hand from a copy of the sources, and their dates: the
+# same for every posix build, so made by the native ones alone (and never
+# by the sanitized one, which is not packaged).
+if(NOT CMAKE_CROSSCOMPILING AND NOT QHINT_SANITIZE)
+  qhint_add_reproducible_tests()
+endif()

@@ -5,6 +5,9 @@ qhint_groups(packaging_test.sh packaging)
 list(TRANSFORM e2e_groups PREPEND e2e. OUTPUT_VARIABLE e2e_tests)
 list(TRANSFORM packaging_groups PREPEND packaging. OUTPUT_VARIABLE packaging_tests)
 
+# The link time, from a copy of the sources; no Windows program runs.
+qhint_add_reproducible_tests()
+
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
   # Nothing runs a Windows program here: every test is there, skipped.
   foreach(test IN ITEMS unit ${e2e_tests} ${packaging_tests})
