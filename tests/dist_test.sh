@@ -80,7 +80,7 @@ done
 # stricter: two blanks between the digest and the name, a line feed alone
 # at the end of a line.
 if command -v shasum >/dev/null; then
-  (cd "$one/dist" && shasum -a 256 --quiet -c SHA256SUMS) && pass ||
+  (cd "$one/dist" && shasum -a 256 --quiet -c SHA256SUMS) && pass "shasum -a 256 -c SHA256SUMS" ||
     fail "shasum -a 256 -c SHA256SUMS"
 elif [ -n "${QHINT_REQUIRE_TOOLS:-}" ]; then
   fail "not installed, and every test must run: shasum"

@@ -134,7 +134,7 @@ check_dated() {
 
 expect() {
   if [ "$2" == "$3" ]; then
-    pass
+    pass "$1"
   else
     fail "$1: wanted [$2], got [$3]"
   fi
@@ -165,7 +165,8 @@ test_mtimes() {
   pack "$work/b" "$work/two" || return
   local package
   for package in "$work"/one/*.{tar.gz,deb,rpm}; do
-    cmp -s "$package" "$work/two/$(basename "$package")" && pass ||
+    cmp -s "$package" "$work/two/$(basename "$package")" &&
+      pass "$(basename "$package") the same once the sources are dated long ago" ||
       fail "$(basename "$package") differs once the sources are dated $(date -u -d "@$long_ago" +%F)"
   done
 }
@@ -205,7 +206,8 @@ test_dos-date() {
   expect "the zip's clock, packed in $east" "$(date -u -d "@$late" '+%F %T')" \
     "$(zip_clock "$work/east-zip/qhint-1.0.0-dos.zip")"
   TZ=UTC pack "$work/east" "$work/utc-zip" ZIP || return
-  cmp -s "$work/east-zip/qhint-1.0.0-dos.zip" "$work/utc-zip/qhint-1.0.0-dos.zip" && pass ||
+  cmp -s "$work/east-zip/qhint-1.0.0-dos.zip" "$work/utc-zip/qhint-1.0.0-dos.zip" &&
+    pass "the zip packed in $east is the one packed in UTC" ||
     fail "the zip packed in $east is not the one packed in UTC"
   SOURCE_DATE_EPOCH=$early TZ=$west build_scratch "$work/west" dos || return
   SOURCE_DATE_EPOCH=$early TZ=$west pack "$work/west" "$work/west-zip" ZIP || return
@@ -239,7 +241,7 @@ test_exe-time() {
   sleep 1.1
   cmake --build "$work/b" --clean-first --target qhint >"$work/again.log" 2>&1 ||
     { fail "the second build"; tail -20 "$work/again.log"; return; }
-  cmp -s "$work/first.exe" "$exe" && pass ||
+  cmp -s "$work/first.exe" "$exe" && pass "qhint.exe built a second later is the same" ||
     fail "qhint.exe built a second later is not the same"
 }
 
