@@ -53,11 +53,15 @@ endmacro()
 code(product "product ${VERSION} win${BITS}")
 file(SHA256 ${ZIP} zip_hash)
 code(package "package ${VERSION} win${BITS} ${zip_hash}")
+# The summary names the platform as Windows Installer does: x64, or Intel
+# for 32-bit x86 (an installer that says x86 is refused, error 1633).
 if(BITS EQUAL 64)
   set(arch x64)
+  set(platform x64)
   set(defines -D Win64=yes -D ProgramFilesFolder=ProgramFiles64Folder)
 else()
   set(arch x86)
+  set(platform Intel)
   set(defines -D Win64=no -D ProgramFilesFolder=ProgramFilesFolder)
 endif()
 foreach(component Program Guide License)
@@ -89,7 +93,7 @@ set(sequence "INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES
 execute_process(COMMAND ${QHINT_msibuild} ${MSI} -q "${environment_table}"
     -q "${path_entry}" -q "${sequence} ('RemoveEnvironmentStrings', 3100)"
     -q "${sequence} ('WriteEnvironmentStrings', 5200)"
-    -s "Qhint ${VERSION}" Quandrel "${arch};1033" "{${package}}"
+    -s "Qhint ${VERSION}" Quandrel "${platform};1033" "{${package}}"
   RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "msi: msibuild could not finish ${MSI} (${status})")

@@ -9,6 +9,9 @@
 #   source_tarball.sh SOURCE NAME SPEC OUT
 set -eu
 source=$1 name=$2 spec=$3 out=$4
+# git runs in SOURCE.
+case $out in /*) ;; *) out=$PWD/$out ;; esac
+case $spec in /*) ;; *) spec=$PWD/$spec ;; esac
 git -C "$source" -c tar.umask=022 archive --format=tar --prefix="$name/" \
   --add-file="$spec" -o "$out.tar" HEAD
 gzip -9n <"$out.tar" >"$out"
