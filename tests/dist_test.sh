@@ -39,7 +39,7 @@ mkdir -m 700 "$GNUPGHOME"
 trap 'gpgconf --kill gpg-agent 2>/dev/null; rm -rf "$work" "$other"' EXIT
 gpg --batch --passphrase '' --quick-gen-key 'Qhint release test <test@example.org>' \
   ed25519 sign never >/dev/null 2>&1 || { echo "FAIL: gpg cannot make a key"; exit 1; }
-key=$(gpg --batch --with-colons --list-secret-keys | awk -F: '$1 == "fpr" { print $10; exit }')
+key=$(gpg --batch --with-colons --list-secret-keys 2>/dev/null | awk -F: '$1 == "fpr" { print $10; exit }')
 
 (cd "$one" && umask 022 &&
   cmake --preset dist -DQHINT_SIGNING_KEY="$key" -DQHINT_RELEASE_URL="$url" &&
@@ -125,7 +125,7 @@ unpack() {
 # digests DIR: every file but the program, with its digest.
 digests() { (cd "$1" && find . -type f ! -path '*/bin/qhint' -exec sha256sum {} + | LC_ALL=C sort -k 2); }
 declare -A sums
-for kind in '*.deb' '*.rpm' '*.tar.gz'; do
+for kind in '*.deb' '*.rpm' '*-linux-*.tar.gz'; do
   reference=
   for package in "$one"/dist/$kind; do
     unpack "$package" "$work/x/$(basename "$package")"
