@@ -81,8 +81,10 @@ run(env TZ=UTC ${QHINT_faketime} ${when}
 # The folder first in the system PATH, taken out again on removal
 # ([INSTALLDIR];[~]: appended as [~];DIR, its removal can leave a stray
 # separator), through the Environment table and its two standard actions,
-# which wixl has no element for. Then the package code: wixl ignores
-# Package/@Id and writes a random one.
+# which wixl has no element for. Its name: = set on install, - taken out
+# on removal (wine 8 takes it out even without the -), * the system's
+# variable. Then the package code: wixl ignores Package/@Id and writes a
+# random one.
 set(environment_table "CREATE TABLE `Environment` (`Environment` CHAR(72) NOT NULL, \
 `Name` CHAR(255) NOT NULL LOCALIZABLE, `Value` CHAR(255) LOCALIZABLE, \
 `Component_` CHAR(72) NOT NULL PRIMARY KEY `Environment`)")
