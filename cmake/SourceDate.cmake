@@ -1,8 +1,12 @@
 # The date that the packages and the files made from the sources carry,
 # so that the same sources give the same bytes, whoever builds them and
 # whenever: SOURCE_DATE_EPOCH when the caller sets it; otherwise the
-# committer date of the commit being built; otherwise, for sources outside
-# git, the fixed date below, 2026-12-22 00:00:00 UTC.
+# committer date of the commit being built; otherwise, for sources that
+# git archive wrote out (the source tarball), that commit's date, which
+# git writes into the line below (export-subst in .gitattributes);
+# otherwise, for other sources outside git, the fixed date below,
+# 2026-12-22 00:00:00 UTC.
+set(QHINT_ARCHIVED_SOURCE_DATE_EPOCH "$Format:%ct$")
 set(QHINT_FALLBACK_SOURCE_DATE_EPOCH 1797897600)
 
 # qhint_source_date_epoch(VAR SOURCE_DIR): sets VAR to that date, in
@@ -13,6 +17,9 @@ function(qhint_source_date_epoch var source_dir)
     return()
   endif()
   set(epoch ${QHINT_FALLBACK_SOURCE_DATE_EPOCH})
+  if(QHINT_ARCHIVED_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+    set(epoch ${QHINT_ARCHIVED_SOURCE_DATE_EPOCH})
+  endif()
   # Only the sources' own repository, never one they happen to lie in.
   find_program(QHINT_GIT git)
   if(QHINT_GIT AND EXISTS ${source_dir}/.git)

@@ -4,13 +4,26 @@
 # reads.
 #
 #   cmake -DSOURCE=DIR -DBUILD=DIR -DOUT=DIR -DPRESETS=NAME;...
-#         -DMAINTAINER=... -DHOMEPAGE=... -P dist.cmake
+#         -DMAINTAINER=... -DHOMEPAGE=... [-DSPEC=FILE]
+#         [-DRELEASE_URL=BASE] [-DSIGNING_KEY=FINGERPRINT] -P dist.cmake
+#
+# Beside the packages: the installers of the Windows zips' files
+# (packaging/msi.cmake); in a git checkout, the source tarball with the
+# rpm spec SPEC (packaging/source_tarball.sh); with RELEASE_URL, the
+# winget and Scoop manifests of the files as published there
+# (packaging/manifests.cmake); with SIGNING_KEY, SHA256SUMS.asc. Nothing
+# of OUT is touched until every file is made.
 #
 # The same commit makes the same bytes: every date is the sources' date
 # (cmake/SourceDate.cmake), and nothing is taken from the time, the
 # locale, the user, the umask, the paths of the folders or the order in
 # which the file system lists files.
 include(${SOURCE}/cmake/SourceDate.cmake)
+include(${SOURCE}/packaging/signing.cmake)
+include(${SOURCE}/packaging/manifests.cmake)
+if(SIGNING_KEY)
+  qhint_signing_gpg(gpg ${SIGNING_KEY})
+endif()
 qhint_source_date_epoch(epoch ${SOURCE})
 set(ENV{SOURCE_DATE_EPOCH} ${epoch})
 set(ENV{LC_ALL} C)
@@ -59,18 +72,67 @@ foreach(name IN LISTS made)
   run(sh ${SOURCE}/packaging/canonical.sh ${packages}/${name})
 endforeach()
 
-file(REMOVE_RECURSE ${OUT})
-file(MAKE_DIRECTORY ${OUT})
+# Each Windows zip's files again as an installer.
+set(version ${CPACK_PACKAGE_VERSION})
+set(installers)
+foreach(name IN LISTS made)
+  if(name MATCHES "^(.+-win(64|32))\\.zip$")
+    set(installer ${CMAKE_MATCH_1}.msi)
+    run(${CMAKE_COMMAND} -DZIP=${packages}/${name} -DMSI=${packages}/${installer}
+      -DVERSION=${version} -DBITS=${CMAKE_MATCH_2}
+      -P ${SOURCE}/packaging/msi.cmake)
+    list(APPEND installers ${installer})
+  endif()
+endforeach()
+list(APPEND made ${installers})
+# The commit's sources; sources outside git, such as those of the source
+# tarball itself, make none.
+if(EXISTS ${SOURCE}/.git)
+  set(name qhint-${version}.tar.gz)
+  run(sh ${SOURCE}/packaging/source_tarball.sh ${SOURCE} qhint-${version}
+    ${SPEC} ${packages}/${name})
+  list(APPEND made ${name})
+endif()
+list(SORT made)
+
+# Everything is made in a folder beside the packages first: a step that
+# fails leaves dist/ as it was.
+set(stage ${BUILD}/dist-out)
+file(REMOVE_RECURSE ${stage})
+file(MAKE_DIRECTORY ${stage})
+foreach(name IN LISTS made)
+  file(COPY_FILE ${packages}/${name} ${stage}/${name})
+endforeach()
+if(RELEASE_URL)
+  qhint_manifests(${stage} ${RELEASE_URL} ${version} manifests)
+  list(APPEND made ${manifests})
+endif()
 set(sums "")
 foreach(name IN LISTS made)
-  file(COPY_FILE ${packages}/${name} ${OUT}/${name})
-  file(SHA256 ${OUT}/${name} hash)
+  file(SHA256 ${stage}/${name} hash)
   string(APPEND sums "${hash}  ${name}\n")
 endforeach()
-file(WRITE ${OUT}/SHA256SUMS "${sums}")
-file(GLOB written ${OUT}/*)
+file(WRITE ${stage}/SHA256SUMS "${sums}")
+list(APPEND made SHA256SUMS)
+if(SIGNING_KEY)
+  execute_process(COMMAND ${gpg} --batch --yes --armor --local-user ${SIGNING_KEY}
+      --output ${stage}/SHA256SUMS.asc --detach-sign ${stage}/SHA256SUMS
+    RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "dist: gpg could not sign SHA256SUMS with ${SIGNING_KEY} (${status})")
+  endif()
+  list(APPEND made SHA256SUMS.asc)
+endif()
+file(GLOB_RECURSE written ${stage}/*)
 file(CHMOD ${written} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+
+file(REMOVE_RECURSE ${OUT})
+file(COPY ${stage}/ DESTINATION ${OUT})
 message(STATUS "dist: ${OUT}")
-foreach(name IN LISTS made ITEMS SHA256SUMS)
+foreach(name IN LISTS made)
   message(STATUS "  ${name}")
 endforeach()
+if(NOT SIGNING_KEY)
+  message(STATUS "dist: the release is unsigned: no SHA256SUMS.asc "
+    "(configure the dist preset with -DQHINT_SIGNING_KEY=FINGERPRINT to sign it)")
+endif()

@@ -87,13 +87,26 @@ if(QHINT_STATIC)
 endif()
 add_custom_target(packaged_files ALL DEPENDS ${packaged_files})
 
+# The completions' folders, for each shell the one where its own
+# packages put them; each as an option of the install of the tree, for a
+# system whose shell looks elsewhere.
+set(bash_completions ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+set(fish_completions ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
+
 # qhint_layout(COMPONENT [EXCLUDE_FROM_ALL] PROGRAM FILE MAN FILE
-#              ZSH_DIR DIR DOC_DIR DIR DOCS FILE...)
+#              [BASH_DIR DIR] ZSH_DIR DIR [FISH_DIR DIR] DOC_DIR DIR
+#              DOCS FILE...)
 # installs the program, the man page, the three completions and the
 # documents as one component.
 function(qhint_layout component)
   cmake_parse_arguments(PARSE_ARGV 1 arg "EXCLUDE_FROM_ALL"
-    "PROGRAM;MAN;ZSH_DIR;DOC_DIR" "DOCS")
+    "PROGRAM;MAN;BASH_DIR;ZSH_DIR;FISH_DIR;DOC_DIR" "DOCS")
+  if(NOT arg_BASH_DIR)
+    set(arg_BASH_DIR ${bash_completions})
+  endif()
+  if(NOT arg_FISH_DIR)
+    set(arg_FISH_DIR ${fish_completions})
+  endif()
   set(as COMPONENT ${component})
   if(arg_EXCLUDE_FROM_ALL)
     list(APPEND as EXCLUDE_FROM_ALL)
@@ -101,12 +114,10 @@ function(qhint_layout component)
   install(PROGRAMS ${arg_PROGRAM} DESTINATION ${CMAKE_INSTALL_BINDIR}
     RENAME qhint ${as})
   install(FILES ${arg_MAN} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 ${as})
-  install(FILES ${out}/qhint.bash
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+  install(FILES ${out}/qhint.bash DESTINATION ${arg_BASH_DIR}
     RENAME qhint ${as})
   install(FILES ${out}/_qhint DESTINATION ${arg_ZSH_DIR} ${as})
-  install(FILES ${out}/qhint.fish
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d ${as})
+  install(FILES ${out}/qhint.fish DESTINATION ${arg_FISH_DIR} ${as})
   install(FILES ${arg_DOCS} DESTINATION ${arg_DOC_DIR} ${as})
 endfunction()
 
@@ -116,9 +127,18 @@ set(license ${PROJECT_SOURCE_DIR}/LICENSE)
 # openSUSE; Debian's zsh searches share/zsh/vendor-completions instead.
 set(site_functions ${CMAKE_INSTALL_DATADIR}/zsh/site-functions)
 
-# The tree that `cmake --install` makes.
+# The tree that `cmake --install` makes, with the completions where the
+# options say (Debian's zsh, below /usr, reads share/zsh/vendor-completions).
+set(QHINT_BASH_COMPLETION_DIR ${bash_completions} CACHE STRING
+  "Where cmake --install puts the bash completion, below the prefix")
+set(QHINT_ZSH_COMPLETION_DIR ${site_functions} CACHE STRING
+  "Where cmake --install puts the zsh completion, below the prefix")
+set(QHINT_FISH_COMPLETION_DIR ${fish_completions} CACHE STRING
+  "Where cmake --install puts the fish completion, below the prefix")
 qhint_layout(files PROGRAM $<TARGET_FILE:qhint> MAN ${out}/qhint.1
-  ZSH_DIR ${site_functions} DOC_DIR ${CMAKE_INSTALL_DOCDIR} DOCS ${license})
+  BASH_DIR ${QHINT_BASH_COMPLETION_DIR} ZSH_DIR ${QHINT_ZSH_COMPLETION_DIR}
+  FISH_DIR ${QHINT_FISH_COMPLETION_DIR}
+  DOC_DIR ${CMAKE_INSTALL_DOCDIR} DOCS ${license})
 # The release tarball: the same tree, with the static program where there
 # is one, stripped.
 qhint_layout(tarball EXCLUDE_FROM_ALL PROGRAM ${tarball_program}
@@ -200,3 +220,9 @@ set(CPACK_RPM_SPEC_MORE_DEFINE [=[
 %define use_source_date_epoch_as_buildtime 1
 %define clamp_mtime_to_source_date_epoch 1]=])
 string(CONFIGURE "${CPACK_RPM_SPEC_MORE_DEFINE}" CPACK_RPM_SPEC_MORE_DEFINE @ONLY)
+
+# The rpm spec that the source tarball holds at its top (packaging/
+# dist.cmake), so that rpmbuild -ta builds the package from it.
+file(READ ${out}/rpm-changelog QHINT_RPM_CHANGELOG)
+string(STRIP "${QHINT_RPM_CHANGELOG}" QHINT_RPM_CHANGELOG)
+configure_file(${src}/qhint.spec.in ${out}/qhint.spec @ONLY)

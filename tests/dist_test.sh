@@ -5,11 +5,20 @@
 # the umask, the time zone, the file system where there is a second one
 # (tmpfs, /dev/shm), and, when run as root, the user.
 #
-#   dist_test.sh SOURCE
+# Both are configured with a release URL, so both write the manifests;
+# the first signs SHA256SUMS with a throwaway key of a GNUPGHOME of its
+# own, the one file that is not the same twice. With KEEP, the first
+# clone's release files are left in KEEP/dist, the key's public half in
+# KEEP/key.asc and the URL in KEEP/url, for the tests of the release
+# (tests/release_test.sh).
+#
+#   dist_test.sh SOURCE [KEEP]
 set -u
 source=$1
+keep=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/test_lib.sh"
+url=https://example.org/qhint/releases/1.0.0
 
 commit=$(git -C "$source" rev-parse HEAD) || { echo "FAIL: no commit"; exit 1; }
 other=$work
@@ -25,7 +34,16 @@ for clone in "$one" "$two"; do
     { echo "FAIL: cannot clone $source"; exit 1; }
 done
 
-(cd "$one" && umask 022 && TZ=UTC cmake --workflow --preset dist) \
+export GNUPGHOME=$work/gnupg
+mkdir -m 700 "$GNUPGHOME"
+trap 'gpgconf --kill gpg-agent 2>/dev/null; rm -rf "$work" "$other"' EXIT
+gpg --batch --passphrase '' --quick-gen-key 'Qhint release test <test@example.org>' \
+  ed25519 sign never >/dev/null 2>&1 || { echo "FAIL: gpg cannot make a key"; exit 1; }
+key=$(gpg --batch --with-colons --list-secret-keys 2>/dev/null | awk -F: '$1 == "fpr" { print $10; exit }')
+
+(cd "$one" && umask 022 &&
+  cmake --preset dist -DQHINT_SIGNING_KEY="$key" -DQHINT_RELEASE_URL="$url" &&
+  TZ=UTC cmake --workflow --preset dist) \
   >"$work/one.log" 2>&1 || { fail "dist in the first clone"; tail -30 "$work/one.log"; }
 
 # The second as nobody, where root can make it so.
@@ -38,10 +56,13 @@ if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1 && command -v setpriv >/dev
     env HOME="$other/home")
 fi
 (cd "$two" && umask 077 &&
+  "${as_other[@]}" cmake --preset dist -DQHINT_RELEASE_URL="$url" &&
   "${as_other[@]}" env TZ=Pacific/Kiritimati cmake --workflow --preset dist) \
   >"$work/two.log" 2>&1 || { fail "dist in the second clone"; tail -30 "$work/two.log"; }
 
-files=$(cd "$one/dist" 2>/dev/null && LC_ALL=C ls)
+# Every file, in the folders too.
+listing() { (cd "$1" 2>/dev/null && find . -type f | sed 's|^\./||' | LC_ALL=C sort); }
+files=$(listing "$one/dist" | grep -v -x -F SHA256SUMS.asc)
 # For each Linux machine: its Debian name, its rpm name, and what uname -m
 # prints there, which names the tarball.
 expected=$(
@@ -61,11 +82,17 @@ s390x    s390x    s390x
 mips64el mips64el mips64
 MACHINES
   printf '%s\n' SHA256SUMS qhint-1.0.0-dos.zip qhint-1.0.0-win32.zip qhint-1.0.0-win64.zip
+  printf '%s\n' qhint-1.0.0.tar.gz qhint-1.0.0-win32.msi qhint-1.0.0-win64.msi \
+    winget/Quandrel.Qhint.yaml winget/Quandrel.Qhint.installer.yaml \
+    winget/Quandrel.Qhint.locale.en-US.yaml scoop/qhint.json
 )
 expected=$(LC_ALL=C sort <<<"$expected")
 [ "$files" = "$expected" ] && pass "the files of dist/" || fail "dist/ holds: $(echo $files)"
-[ "$(cd "$two/dist" 2>/dev/null && LC_ALL=C ls)" = "$files" ] && pass "the files of both dist/" ||
+[ "$(listing "$two/dist")" = "$files" ] && pass "the files of both dist/" ||
   fail "the two dist/ folders hold different files"
+[ -f "$one/dist/SHA256SUMS.asc" ] && pass "SHA256SUMS.asc from a signed dist" || fail "no SHA256SUMS.asc from a signed dist"
+grep -q 'the release is unsigned' "$work/two.log" && pass "an unsigned dist says so" ||
+  fail "an unsigned dist does not say that it is"
 
 for file in $files; do
   if cmp -s "$one/dist/$file" "$two/dist/$file"; then
@@ -109,7 +136,7 @@ unpack() {
 # digests DIR: every file but the program, with its digest.
 digests() { (cd "$1" && find . -type f ! -path '*/bin/qhint' -exec sha256sum {} + | LC_ALL=C sort -k 2); }
 declare -A sums
-for kind in '*.deb' '*.rpm' '*.tar.gz'; do
+for kind in '*.deb' '*.rpm' '*-linux-*.tar.gz'; do
   reference=
   for package in "$one"/dist/$kind; do
     unpack "$package" "$work/x/$(basename "$package")"
@@ -125,4 +152,9 @@ for kind in '*.deb' '*.rpm' '*.tar.gz'; do
   done
   sums=()
 done
+if [ -n "$keep" ]; then
+  rm -rf "$keep" && mkdir -p "$keep" && cp -R "$one/dist" "$keep/dist" &&
+    gpg --batch --armor --export "$key" >"$keep/key.asc" && echo "$url" >"$keep/url" ||
+    fail "cannot keep the release files in $keep"
+fi
 finish

@@ -55,7 +55,13 @@ rpm=(rpm rpmlint)
 # SHA256SUMS as macOS and the BSDs do.
 dist=(cmake make g++ git dpkg-dev file zip g++-mingw-w64-x86-64
   g++-mingw-w64-i686 g++-VERSION-multilib "${cross_compilers[@]}" rpm
-  rpmlint perl)
+  rpmlint perl
+  # The MSIs: wixl and msibuild (msitools), faketime to date them; gpg
+  # for the signature; and what the release's tests drive: wine for the
+  # MSIs, python3 with its YAML module for the manifests, unzip, and
+  # rpm2cpio and cpio for rpmbuild -ta's package.
+  wixl msitools faketime gpg gpg-agent wine wine64 wine32:i386 python3
+  python3-yaml unzip rpm2cpio cpio)
 # The check of the C++ sources' format (.clang-format).
 format=(clang-format)
 # A fresh Debian root to run the README's commands in

@@ -69,9 +69,16 @@ fi
 
 work=$(mktemp -d)
 copied=()
+# What the lines leave at the top, such as the unpacked source tarball,
+# goes again: the checkout is left as it was.
+before=$(ls -A)
 cleanup() {
   rm -rf "$work"
   [ "${#copied[@]}" -eq 0 ] || rm -f "${copied[@]}"
+  local entry
+  while IFS= read -r entry; do
+    grep -q -x -F -- "$entry" <<<"$before" || rm -rf -- "$entry"
+  done < <(ls -A)
 }
 trap cleanup EXIT
 
