@@ -36,7 +36,7 @@ dos=(cmake make g++ g++-VERSION-multilib dosbox dosfstools mtools)
 # whichever clang is the release's (14 on Debian 12, 19 on Debian 13).
 fuzz=(cmake make clang libclang-rt-dev)
 # The start-up benchmark.
-bench=(cmake make g++ valgrind hyperfine time)
+bench=(cmake make g++ musl-dev valgrind hyperfine time)
 # Cross-builds for Linux on other processors, and what runs their tests,
 # which are the release suite's: qemu-user-static, whose qemu-ARCH-static
 # are the emulators on Debian 12 and, on Debian 13, links to qemu-user's
@@ -45,14 +45,23 @@ bench=(cmake make g++ valgrind hyperfine time)
 cross_compilers=(g++-i686-linux-gnu g++-aarch64-linux-gnu
   g++-arm-linux-gnueabihf g++-arm-linux-gnueabi g++-riscv64-linux-gnu
   g++-powerpc64le-linux-gnu g++-s390x-linux-gnu g++-mips64el-linux-gnuabi64)
-cross=("${test[@]}" "${cross_compilers[@]}" qemu-user-static googletest)
+# musl, which the tarball's static program is linked against, for each
+# machine that Debian ships it for: this one's, and the others' through
+# dpkg's multiarch (their architectures are added where missing). Debian 12
+# has no riscv64: there musl is built from Debian's own source with the
+# riscv64 cross compiler, into /usr/local (build_riscv64_musl below; the
+# linux-riscv64 preset looks there).
+cross_musl=(musl-dev musl-dev:i386 musl-dev:arm64 musl-dev:armhf
+  musl-dev:armel musl-dev:ppc64el musl-dev:s390x musl-dev:mips64el)
+cross=("${test[@]}" "${cross_compilers[@]}" "${cross_musl[@]}"
+  qemu-user-static googletest)
 # RPM packages, and rpmlint to check them.
 rpm=(rpm rpmlint)
 # The release files of every platform, git for the commit's date, and zip
 # to write the zips anew in a fixed order.
 dist=(cmake make g++ git dpkg-dev file zip g++-mingw-w64-x86-64
-  g++-mingw-w64-i686 g++-VERSION-multilib "${cross_compilers[@]}" rpm
-  rpmlint)
+  g++-mingw-w64-i686 g++-VERSION-multilib "${cross_compilers[@]}"
+  "${cross_musl[@]}" rpm rpmlint)
 # The check of the C++ sources' format (.clang-format).
 format=(clang-format)
 # A fresh Debian root to run the README's commands in
@@ -105,8 +114,13 @@ lists_are_fresh() {
   [ -n "$(find /var/lib/apt/lists -maxdepth 1 -name '*_Packages*' -mmin -60 2>/dev/null)" ]
 }
 
+# installed PACKAGE[:ARCH]: without an architecture, this machine's (or
+# all); a package of several architectures has a line for each.
 installed() {
-  [ "$(dpkg-query -W -f='${db:Status-Abbrev}' "$1" 2>/dev/null || true)" = "ii " ]
+  local arches="$(dpkg --print-architecture)|all"
+  [[ $1 == *:* ]] && arches=${1#*:}
+  dpkg-query -W -f='${db:Status-Abbrev}${Architecture}\n' "${1%%:*}" 2>/dev/null |
+    grep -qxE "ii ($arches)"
 }
 
 # The major version of the g++ in use: the one installed, or else the one
@@ -142,14 +156,64 @@ missing=()
 for package in $(printf '%s\n' "${wanted[@]}" | sort -u); do
   installed "$package" || missing+=("$package")
 done
-[ "${#missing[@]}" -eq 0 ] && exit 0
 
-# wine32 is i386's: where that architecture is missing, it is added, and
-# apt needs its package lists.
-if [[ " ${missing[*]} " == *:i386" "* ]] &&
-  ! dpkg --print-foreign-architectures | grep -qx i386; then
-  echo "install-tools.sh: adding the i386 architecture"
-  as_root dpkg --add-architecture i386
+# musl for riscv64, from the source package of this Debian release, built
+# with Debian's cross compiler (which the cross suite installs) as Debian
+# configures it, into /usr/local/{lib,include}/riscv64-linux-musl. The
+# source comes through apt with package lists of its own, so that the
+# machine's sources need no deb-src line.
+musl_riscv64=/usr/local/lib/riscv64-linux-musl
+build_riscv64_musl() {
+  [ -e "$musl_riscv64/libc.a" ] && return
+  if [ -n "$dry_run" ]; then
+    echo "install-tools.sh: would build musl for riscv64 from Debian's source"
+    return
+  fi
+  echo "install-tools.sh: building musl for riscv64 from Debian's source"
+  local work codename status=0
+  work=$(mktemp -d)
+  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg]" \
+    "http://deb.debian.org/debian $codename main" >"$work/sources.list"
+  mkdir -p "$work/lists/partial"
+  local apt=(apt-get -q -o "Dir::Etc::SourceList=$work/sources.list"
+    -o Dir::Etc::SourceParts=/nonexistent -o "Dir::State::Lists=$work/lists")
+  (
+    set -e
+    cd "$work"
+    "${apt[@]}" update >/dev/null
+    "${apt[@]}" source --download-only musl >/dev/null 2>&1
+    dpkg-source -x ./musl_*.dsc source >/dev/null
+    cd source
+    ./configure --target=riscv64-linux-gnu CROSS_COMPILE=riscv64-linux-gnu- \
+      CC=riscv64-linux-gnu-gcc --prefix=/usr/local --libdir="$musl_riscv64" \
+      --includedir=/usr/local/include/riscv64-linux-musl --disable-shared >/dev/null
+    make -j"$(nproc)" >/dev/null
+    as_root make install >/dev/null
+  ) || status=$?
+  rm -rf "$work"
+  return "$status"
+}
+musl_from_source() {
+  if [[ " ${suites[*]} " == *" "@(cross|dist)" "* ]]; then build_riscv64_musl; fi
+}
+
+if [ "${#missing[@]}" -eq 0 ]; then
+  musl_from_source
+  exit 0
+fi
+
+# wine32 and the other machines' musl are packages of other architectures:
+# where one is missing, it is added, and apt needs its package lists.
+added=
+for arch in $(printf '%s\n' "${missing[@]}" | sed -n 's/^.*:\([a-z0-9]*\)$/\1/p' | sort -u); do
+  if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+    echo "install-tools.sh: adding the $arch architecture"
+    as_root dpkg --add-architecture "$arch"
+    added=yes
+  fi
+done
+if [ -n "$added" ]; then
   update
   fresh_lists=yes
 fi
@@ -184,3 +248,4 @@ elif ! lists_are_fresh || ! install; then
   update
   install
 fi
+musl_from_source

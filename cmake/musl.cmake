@@ -1,0 +1,56 @@
+# qhint_link_musl(TARGET): TARGET compiled against musl's C headers and
+# linked statically against musl's C library, with the machine's own g++.
+# Debian's musl-gcc wrapper is for C alone; this does for C++ what its
+# specs file does, here and nowhere else. The parameters, which the
+# linux-* presets set:
+#
+#   QHINT_MUSL       musl's name for the machine, as Debian's musl-dev names
+#                    its folders (aarch64-linux-musl, arm-linux-musleabihf)
+#   QHINT_MUSL_ROOT  the prefix below which lib/QHINT_MUSL and
+#                    include/QHINT_MUSL are: /usr for Debian's musl-dev,
+#                    /usr/local where tests/install-tools.sh built musl
+#                    from Debian's source (riscv64, which Debian 12 lacks)
+set(QHINT_MUSL "" CACHE STRING
+  "musl's folder name for the machine (aarch64-linux-musl); empty: the static program uses the compiler's own C library")
+set(QHINT_MUSL_ROOT /usr CACHE PATH "The prefix of musl's lib/QHINT_MUSL and include/QHINT_MUSL")
+
+function(qhint_link_musl target)
+  set(lib ${QHINT_MUSL_ROOT}/lib/${QHINT_MUSL})
+  set(include ${QHINT_MUSL_ROOT}/include/${QHINT_MUSL})
+  foreach(file IN ITEMS ${lib}/crt1.o ${lib}/libc.a ${include}/stdio.h)
+    if(NOT EXISTS ${file})
+      message(FATAL_ERROR "musl for ${QHINT_MUSL} is not installed: no ${file} "
+        "(on Debian: bash tests/install-tools.sh cross)")
+    endif()
+  endforeach()
+  # gcc's own files: its headers (intrinsics), its start and end of the
+  # constructor tables, and libgcc (the division helpers of 32-bit ARM).
+  foreach(name IN ITEMS include crtbeginT.o crtend.o)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${name}
+      OUTPUT_VARIABLE gcc_${name} OUTPUT_STRIP_TRAILING_WHITESPACE)
+  endforeach()
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-libgcc-file-name
+    OUTPUT_VARIABLE libgcc OUTPUT_STRIP_TRAILING_WHITESPACE)
+
+  # Headers: libstdc++'s (Qhint uses only such as <string_view>, which need
+  # none of its library), then musl's in place of glibc's, then gcc's. The
+  # order matters: libstdc++'s <cstddef> and its kin #include_next the C
+  # header, which must then be musl's.
+  set(cxx_dirs ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES})
+  list(FILTER cxx_dirs INCLUDE REGEX "/c\\+\\+/")
+  set(includes -nostdinc)
+  foreach(dir IN LISTS cxx_dirs include gcc_include)
+    list(APPEND includes "SHELL:-isystem ${dir}")
+  endforeach()
+  # The C++ headers are configured for glibc, and their os_defines.h tests
+  # its version with __GLIBC_PREREQ, which musl does not define: as musl,
+  # "no glibc" is every answer.
+  target_compile_options(${target} PRIVATE ${includes} "-D__GLIBC_PREREQ(major,minor)=0")
+  # No start files and no libraries of the compiler's choosing, which are
+  # glibc's: musl's, in the order gcc itself puts them.
+  target_link_options(${target} PRIVATE -static -nostdlib
+    ${lib}/crt1.o ${lib}/crti.o ${gcc_crtbeginT.o})
+  # libgcc and the C library each call into the other.
+  target_link_libraries(${target} PRIVATE
+    "$<LINK_GROUP:RESCAN,${lib}/libc.a,${libgcc}>" ${gcc_crtend.o} ${lib}/crtn.o)
+endfunction()
