@@ -18,9 +18,9 @@ set -euo pipefail
 # the real terminal, valgrind, groff and col for the man page, zsh, fish,
 # and bash-completion for bash, to complete from each layout, dpkg-dev and
 # file for cpack's .deb, lintian to check it, rpm and cpio for the .rpm,
-# rpmlint to check it.
+# rpmlint to check it; strace, to count the writes of a screen.
 test=(cmake g++ make libgtest-dev tmux valgrind groff-base bsdextrautils
-  zsh fish bash-completion dpkg-dev file lintian rpm cpio rpmlint)
+  zsh fish bash-completion dpkg-dev file lintian rpm cpio rpmlint strace)
 # The Windows builds, 64- and 32-bit: mingw-w64, the GoogleTest sources to
 # build with it, and wine to run what it makes (wine32 from the i386
 # architecture).
