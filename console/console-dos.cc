@@ -157,6 +157,9 @@ class DosConsole final : public Console {
     return Write(text) && Write("\r\n");
   }
 
+  // Each line has gone out already.
+  bool Flush() override { return true; }
+
   void ReportWriteError() override {
     std::string_view reason;
     for (const DosError& known : kDosErrors) {
