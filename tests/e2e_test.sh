@@ -287,6 +287,8 @@ check_writes() {
 # the line writer's buffer takes one more.
 test_one_write() {
   local topic writes
+  # A sanitized build's leak check cannot run under ptrace.
+  export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
   while read -r topic writes; do
     [ "$topic" = none ] && topic=
     [ "$topic" = long ] && topic=$(printf '%05000d' 0)
