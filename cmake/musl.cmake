@@ -50,6 +50,11 @@ function(qhint_link_musl target)
   # glibc's: musl's, in the order gcc itself puts them.
   target_link_options(${target} PRIVATE -static -nostdlib
     ${lib}/crt1.o ${lib}/crti.o ${gcc_crtbeginT.o})
+  # No read-only-after-relocation segment: in a static program musl never
+  # makes it read-only (only its dynamic loader does), and where pages may
+  # be 64 KiB (arm64, ppc64el) the linker pads the file to align its end,
+  # some 45 KB of zeros in a 22 KB program.
+  target_link_options(${target} PRIVATE LINKER:-z,norelro)
   # libgcc and the C library each call into the other.
   target_link_libraries(${target} PRIVATE
     "$<LINK_GROUP:RESCAN,${lib}/libc.a,${libgcc}>" ${gcc_crtend.o} ${lib}/crtn.o)

@@ -454,13 +454,17 @@ test_tgz() {
       pass
     fi
     # Linked against musl where the machine has it: nothing of glibc, whose
-    # static programs name it dozens of times.
+    # static programs name it dozens of times; and small, at most 64 KiB on
+    # every machine.
     if grep -q '^QHINT_MUSL:STRING=.' "$build/CMakeCache.txt"; then
       if LC_ALL=C grep -q -a -E 'glibc|GNU C Library' "$root/bin/qhint"; then
         fail "bin/qhint holds glibc, not musl"
       else
         pass
       fi
+      local size
+      size=$(stat -c %s "$root/bin/qhint")
+      if [ "$size" -gt 65536 ]; then fail "bin/qhint is $size bytes, over 64 KiB"; else pass; fi
     fi
     check_runs "$root/bin/qhint" "${runner[@]:0:1}"
   else
