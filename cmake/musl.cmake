@@ -4,25 +4,29 @@
 # specs file does, here and nowhere else. The parameters, which the
 # linux-* presets set:
 #
-#   QHINT_MUSL       musl's name for the machine, as Debian's musl-dev names
-#                    its folders (aarch64-linux-musl, arm-linux-musleabihf)
-#   QHINT_MUSL_ROOT  the prefix below which lib/QHINT_MUSL and
-#                    include/QHINT_MUSL are: /usr for Debian's musl-dev,
-#                    /usr/local where tests/install-tools.sh built musl
-#                    from Debian's source (riscv64, which Debian 12 lacks)
+#   QHINT_MUSL  musl's name for the machine, as Debian's musl-dev names its
+#               folders (aarch64-linux-musl, arm-linux-musleabihf)
+#
+# musl is looked for below /usr, where Debian's musl-dev puts it, then
+# below /usr/local, where tests/install-tools.sh builds it from Debian's
+# source for a machine that the release has no musl-dev for (riscv64 on
+# Debian 12): lib/QHINT_MUSL and include/QHINT_MUSL.
 set(QHINT_MUSL "" CACHE STRING
   "musl's folder name for the machine (aarch64-linux-musl); empty: the static program uses the compiler's own C library")
-set(QHINT_MUSL_ROOT /usr CACHE PATH "The prefix of musl's lib/QHINT_MUSL and include/QHINT_MUSL")
 
 function(qhint_link_musl target)
-  set(lib ${QHINT_MUSL_ROOT}/lib/${QHINT_MUSL})
-  set(include ${QHINT_MUSL_ROOT}/include/${QHINT_MUSL})
-  foreach(file IN ITEMS ${lib}/crt1.o ${lib}/libc.a ${include}/stdio.h)
-    if(NOT EXISTS ${file})
-      message(FATAL_ERROR "musl for ${QHINT_MUSL} is not installed: no ${file} "
-        "(on Debian: bash tests/install-tools.sh cross)")
+  set(lib)
+  foreach(prefix IN ITEMS /usr /usr/local)
+    if(NOT lib AND EXISTS ${prefix}/lib/${QHINT_MUSL}/libc.a)
+      set(lib ${prefix}/lib/${QHINT_MUSL})
+      set(include ${prefix}/include/${QHINT_MUSL})
     endif()
   endforeach()
+  if(NOT lib)
+    message(FATAL_ERROR "musl for ${QHINT_MUSL} is not installed: no "
+      "lib/${QHINT_MUSL}/libc.a below /usr or /usr/local "
+      "(on Debian: bash tests/install-tools.sh cross)")
+  endif()
   # gcc's own files: its headers (intrinsics), its start and end of the
   # constructor tables, and libgcc (the division helpers of 32-bit ARM).
   foreach(name IN ITEMS include crtbeginT.o crtend.o)

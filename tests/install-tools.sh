@@ -45,23 +45,17 @@ bench=(cmake make g++ musl-dev valgrind hyperfine time)
 cross_compilers=(g++-i686-linux-gnu g++-aarch64-linux-gnu
   g++-arm-linux-gnueabihf g++-arm-linux-gnueabi g++-riscv64-linux-gnu
   g++-powerpc64le-linux-gnu g++-s390x-linux-gnu g++-mips64el-linux-gnuabi64)
-# musl, which the tarball's static program is linked against, for each
-# machine that Debian ships it for: this one's, and the others' through
-# dpkg's multiarch (their architectures are added where missing). Debian 12
-# has no riscv64: there musl is built from Debian's own source with the
-# riscv64 cross compiler, into /usr/local (build_riscv64_musl below; the
-# linux-riscv64 preset looks there).
-cross_musl=(musl-dev musl-dev:i386 musl-dev:arm64 musl-dev:armhf
-  musl-dev:armel musl-dev:ppc64el musl-dev:s390x musl-dev:mips64el)
-cross=("${test[@]}" "${cross_compilers[@]}" "${cross_musl[@]}"
-  qemu-user-static googletest)
+# musl, which the tarball's static program is linked against: this
+# machine's here, the other machines' by other_musl below.
+cross=("${test[@]}" "${cross_compilers[@]}" musl-dev qemu-user-static
+  googletest)
 # RPM packages, and rpmlint to check them.
 rpm=(rpm rpmlint)
 # The release files of every platform, git for the commit's date, and zip
 # to write the zips anew in a fixed order.
 dist=(cmake make g++ git dpkg-dev file zip g++-mingw-w64-x86-64
   g++-mingw-w64-i686 g++-VERSION-multilib "${cross_compilers[@]}"
-  "${cross_musl[@]}" rpm rpmlint)
+  musl-dev rpm rpmlint)
 # The check of the C++ sources' format (.clang-format).
 format=(clang-format)
 # A fresh Debian root to run the README's commands in
@@ -157,67 +151,115 @@ for package in $(printf '%s\n' "${wanted[@]}" | sort -u); do
   installed "$package" || missing+=("$package")
 done
 
-# musl for riscv64, from the source package of this Debian release, built
-# with Debian's cross compiler (which the cross suite installs) as Debian
-# configures it, into /usr/local/{lib,include}/riscv64-linux-musl. The
-# source comes through apt with package lists of its own, so that the
-# machine's sources need no deb-src line.
-musl_riscv64=/usr/local/lib/riscv64-linux-musl
-build_riscv64_musl() {
-  [ -e "$musl_riscv64/libc.a" ] && return
+# The other machines' musl, for the cross and dist suites: Debian's
+# musl-dev of the machine's architecture through dpkg's multiarch, where
+# the release has one (the architecture is added where missing); where it
+# has none (riscv64 on Debian 12, mips64el on Debian 13), musl from the
+# release's own source package, built with Debian's cross compiler for the
+# machine (which those suites install), into /usr/local. Each entry is
+# ARCH:TRIPLET:MUSL, Debian's name for the machine, its compiler's triplet
+# and musl's folder name, as the linux-* presets name them
+# (cmake/musl.cmake looks below /usr and /usr/local).
+musl_machines=(i386:i686-linux-gnu:i386-linux-musl
+  arm64:aarch64-linux-gnu:aarch64-linux-musl
+  armhf:arm-linux-gnueabihf:arm-linux-musleabihf
+  armel:arm-linux-gnueabi:arm-linux-musleabi
+  riscv64:riscv64-linux-gnu:riscv64-linux-musl
+  ppc64el:powerpc64le-linux-gnu:powerpc64le-linux-musl
+  s390x:s390x-linux-gnu:s390x-linux-musl
+  mips64el:mips64el-linux-gnuabi64:mips64el-linux-musl)
+
+# build_musl TRIPLET MUSL: musl from the source package of this Debian
+# release, configured as Debian's package is, for TRIPLET's machine, into
+# /usr/local/{lib,include}/MUSL. The source comes through apt with package
+# lists of its own, so that the machine's sources need no deb-src line.
+build_musl() {
+  local triplet=$1 musl=$2
   if [ -n "$dry_run" ]; then
-    echo "install-tools.sh: would build musl for riscv64 from Debian's source"
+    echo "install-tools.sh: would build musl for $triplet from Debian's source"
     return
   fi
-  echo "install-tools.sh: building musl for riscv64 from Debian's source"
-  local work codename status=0
+  echo "install-tools.sh: building musl for $triplet from Debian's source"
+  local work status=0
   work=$(mktemp -d)
-  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
   echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg]" \
-    "http://deb.debian.org/debian $codename main" >"$work/sources.list"
+    "http://deb.debian.org/debian $(codename) main" >"$work/sources.list"
   mkdir -p "$work/lists/partial"
   local apt=(apt-get -q -o "Dir::Etc::SourceList=$work/sources.list"
-    -o Dir::Etc::SourceParts=/nonexistent -o "Dir::State::Lists=$work/lists")
+    -o Dir::Etc::SourceParts=/nonexistent -o "Dir::State::Lists=$work/lists"
+    -o APT::Sandbox::User=root)
   (
     set -e
     cd "$work"
     "${apt[@]}" update >/dev/null
     "${apt[@]}" source --download-only musl >/dev/null 2>&1
-    dpkg-source -x ./musl_*.dsc source >/dev/null
+    dpkg-source -x ./musl_*.dsc source >/dev/null 2>&1
     cd source
-    ./configure --target=riscv64-linux-gnu CROSS_COMPILE=riscv64-linux-gnu- \
-      CC=riscv64-linux-gnu-gcc --prefix=/usr/local --libdir="$musl_riscv64" \
-      --includedir=/usr/local/include/riscv64-linux-musl --disable-shared >/dev/null
-    make -j"$(nproc)" >/dev/null
+    ./configure --target="$triplet" CROSS_COMPILE="$triplet-" CC="$triplet-gcc" \
+      --prefix=/usr/local --libdir="/usr/local/lib/$musl" \
+      --includedir="/usr/local/include/$musl" --disable-shared >/dev/null
+    make -j"$(nproc)" >/dev/null 2>&1
     as_root make install >/dev/null
   ) || status=$?
   rm -rf "$work"
   return "$status"
 }
-musl_from_source() {
-  if [[ " ${suites[*]} " == *" "@(cross|dist)" "* ]]; then build_riscv64_musl; fi
+
+codename() { (. /etc/os-release && echo "$VERSION_CODENAME"); }
+
+# The architectures of this release's archive, as its Release file lists
+# them.
+archive_architectures() {
+  sed -n 's/^Architectures: //p' \
+    /var/lib/apt/lists/*_dists_"$(codename)"_InRelease 2>/dev/null | head -1
 }
 
-if [ "${#missing[@]}" -eq 0 ]; then
-  musl_from_source
-  exit 0
-fi
-
-# wine32 and the other machines' musl are packages of other architectures:
-# where one is missing, it is added, and apt needs its package lists.
-added=
-for arch in $(printf '%s\n' "${missing[@]}" | sed -n 's/^.*:\([a-z0-9]*\)$/\1/p' | sort -u); do
-  if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
-    echo "install-tools.sh: adding the $arch architecture"
-    as_root dpkg --add-architecture "$arch"
-    added=yes
+other_musl() {
+  [[ " ${suites[*]} " == *" "@(cross|dist)" "* ]] || return 0
+  local entry arch triplet musl added= packages=() sources=()
+  for entry in "${musl_machines[@]}"; do
+    IFS=: read -r arch triplet musl <<<"$entry"
+    if [ -e "/usr/lib/$musl/libc.a" ] || [ -e "/usr/local/lib/$musl/libc.a" ]; then
+      continue
+    fi
+    if [[ " $(archive_architectures) " != *" $arch "* ]]; then
+      sources+=("$triplet:$musl")
+      continue
+    fi
+    if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+      echo "install-tools.sh: adding the $arch architecture"
+      as_root dpkg --add-architecture "$arch"
+      added=yes
+    fi
+    packages+=("$entry")
+  done
+  if [ "${#packages[@]}" -gt 0 ]; then
+    if [ -n "$added" ] || ! lists_are_fresh; then update; fi
+    missing=()
+    for entry in "${packages[@]}"; do
+      IFS=: read -r arch triplet musl <<<"$entry"
+      if apt-cache show "musl-dev:$arch" >/dev/null 2>&1; then
+        missing+=("musl-dev:$arch")
+      else
+        sources+=("$triplet:$musl")
+      fi
+    done
+    if [ "${#missing[@]}" -gt 0 ]; then
+      if [ -n "$dry_run" ]; then
+        echo "install-tools.sh: would install ${missing[*]}"
+      else
+        echo "install-tools.sh: installing ${missing[*]}"
+      fi
+      install
+    fi
   fi
-done
-if [ -n "$added" ]; then
-  update
-  fresh_lists=yes
-fi
+  for entry in "${sources[@]}"; do
+    build_musl "${entry%%:*}" "${entry#*:}"
+  done
+}
 
+# Installs the packages in missing, or with --dry-run works out their
+# install.
 install() {
   if [ -z "$dry_run" ]; then
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
@@ -235,6 +277,27 @@ install() {
   echo "install-tools.sh: apt-get would install" \
     "$(printf '%s\n' "$plan" | grep -c '^Inst ') packages"
 }
+
+if [ "${#missing[@]}" -eq 0 ]; then
+  other_musl
+  exit 0
+fi
+
+# wine32 is i386's: where that architecture is missing, it is added, and
+# apt needs its package lists.
+added=
+for arch in $(printf '%s\n' "${missing[@]}" | sed -n 's/^.*:\([a-z0-9]*\)$/\1/p' | sort -u); do
+  if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+    echo "install-tools.sh: adding the $arch architecture"
+    as_root dpkg --add-architecture "$arch"
+    added=yes
+  fi
+done
+if [ -n "$added" ]; then
+  update
+  fresh_lists=yes
+fi
+
 if [ -n "$dry_run" ]; then
   echo "install-tools.sh: would install ${missing[*]}"
 else
@@ -248,4 +311,4 @@ elif ! lists_are_fresh || ! install; then
   update
   install
 fi
-musl_from_source
+other_musl
