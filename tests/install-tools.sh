@@ -211,12 +211,13 @@ codename() { (. /etc/os-release && echo "$VERSION_CODENAME"); }
 # them.
 archive_architectures() {
   sed -n 's/^Architectures: //p' \
-    /var/lib/apt/lists/*_dists_"$(codename)"_InRelease 2>/dev/null | head -1
+    /var/lib/apt/lists/*_dists_"$(codename)"_*Release 2>/dev/null | head -1
 }
 
 other_musl() {
   [[ " ${suites[*]} " == *" "@(cross|dist)" "* ]] || return 0
   local entry arch triplet musl added= packages=() sources=()
+  [ -n "$(archive_architectures)" ] || update
   for entry in "${musl_machines[@]}"; do
     IFS=: read -r arch triplet musl <<<"$entry"
     if [ -e "/usr/lib/$musl/libc.a" ] || [ -e "/usr/local/lib/$musl/libc.a" ]; then
