@@ -31,7 +31,7 @@ bash tests/install-tools.sh bench dos >/dev/null
 # programs, stripped as the packages hold them.
 preset=linux-$(dpkg --print-architecture 2>/dev/null || echo none)
 if cmake --list-presets=configure | grep -q "\"$preset\""; then
-  cmake --preset "$preset" -B build/bench -DBUILD_TESTING=OFF >/dev/null
+  cmake --preset "$preset" -B build/bench -DBUILD_TESTING=OFF --no-warn-unused-cli >/dev/null
 else
   cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DQHINT_STATIC=ON >/dev/null
@@ -98,9 +98,9 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 echo "qhint start-up, $(date -u +%Y-%m-%d), $(uname -m), $(nproc) cores," \
   "$(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1)"
-echo "topic $topic, $rounds rounds; wall: mean wall time over the floor's"
+echo "topic $topic, $rounds rounds; us: mean wall time in microseconds, wall: over the floor's"
 echo
-printf '%-8s %-7s %6s %7s %12s %7s %7s %6s\n' output program bytes wall \
+printf '%-8s %-7s %6s %6s %6s %12s %7s %7s %6s\n' output program bytes us wall \
   instructions allocs faults calls
 
 true_instructions=$(instructions /bin/true)
@@ -117,8 +117,9 @@ for output in null pty; do
     count=$(instructions "$program" "$topic")
     allocs=$(allocations "$program" "$topic")
     r=$(ratio "${wall[$program]}" "${wall[$floor]}")
-    printf '%-8s %-7s %6s %7s %12s %7s %7s %6s\n' "$output" "$name" \
-      "$(stat -c %s "$program")" "$r" "$count" "$allocs" "${faults[$program]}" \
+    printf '%-8s %-7s %6s %6s %6s %12s %7s %7s %6s\n' "$output" "$name" \
+      "$(stat -c %s "$program")" "$(awk -v n="${wall[$program]}" 'BEGIN { printf "%.0f", n / 1000 }')" \
+      "$r" "$count" "$allocs" "${faults[$program]}" \
       "$(system_calls "$output" "$program" "$topic")"
     [ "$name" = floor ] && continue
     [ "$allocs" = 0 ] || miss "heap allocations"

@@ -36,7 +36,7 @@ dos=(cmake make g++ g++-VERSION-multilib dosbox dosfstools mtools)
 # whichever clang is the release's (14 on Debian 12, 19 on Debian 13).
 fuzz=(cmake make clang libclang-rt-dev)
 # The start-up benchmark.
-bench=(cmake make g++ musl-dev valgrind hyperfine time)
+bench=(cmake make g++ musl-dev valgrind strace)
 # Cross-builds for Linux on other processors, and what runs their tests,
 # which are the release suite's: qemu-user-static, whose qemu-ARCH-static
 # are the emulators on Debian 12 and, on Debian 13, links to qemu-user's
