@@ -36,7 +36,8 @@ bool WriteAnswer(Console& console, std::string_view topic) {
 }  // namespace
 
 int Run(Console& console, std::string_view topic) {
-  if (console.Clear() && WriteAnswer(console, topic)) return 0;
+  if (console.Clear() && WriteAnswer(console, topic) && console.Flush())
+    return 0;
   console.ReportWriteError();
   return 1;
 }

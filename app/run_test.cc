@@ -120,6 +120,21 @@ TEST(RunTest, ClearsOnceBeforeWritingAnything) {
   }
 }
 
+// A console may keep a view of each text until Flush: every run must end
+// with everything flushed, and every text still as it was given, the echo
+// of a topic longer than the line writer's buffer among them.
+TEST(RunTest, HandsOverEveryTextUnchangedAndFlushed) {
+  for (const std::string& topic :
+       {std::string(), std::string("nebil"), std::string("whale"),
+        std::string("Mizo"), std::string("a\x1b[2Jb"), std::string(5000, 'x'),
+        std::string(9000, '\x1b')}) {
+    FakeConsole console;
+    EXPECT_EQ(::Run(console, topic), 0) << topic.size();
+    EXPECT_EQ(console.Unflushed(), 0u) << topic.size();
+    EXPECT_EQ(console.changed_before_flush, 0) << topic.size();
+  }
+}
+
 // Fails each call to the console in turn, the clear first: the run must
 // stop right there with status 1, report once, and leave whole lines only.
 class RunFailureTest : public testing::TestWithParam<std::string> {};

@@ -1,49 +1,71 @@
 #!/usr/bin/env bash
-# What it costs to start qhint, against /bin/true measured in the same run
-# and against an empty program, the floor: instructions executed
+# What it costs to start qhint, against the floor: a program that does
+# nothing but write the screen's bytes with one system call and exit, no
+# C library, built here for the topic, once for a file (the screen) and
+# once for a terminal (the clear and the screen). The tarball's program
+# (static, musl where the machine has it) and the .deb's (dynamically
+# linked against glibc), both as they are packaged, and the floor run in
+# turn, many rounds, each round in a random order (bench/interleave.cc),
+# with standard output on /dev/null and on a pseudo-terminal. For each:
+# mean wall time as a ratio over the floor's, size, instructions executed
 # (callgrind: repeatable on a busy machine), heap allocations (memcheck),
-# peak resident memory (GNU time, interleaved runs) and wall time
-# (hyperfine), for the default dynamically linked build and the static
-# one. Every run gets the same minimal environment, since the dynamic
-# loader's work grows with it. /bin/true runs without arguments: given
-# one, it sets up its locale in case the argument is --help. Last, the
+# minor page faults and system calls (strace). Every run gets an empty
+# environment, since the dynamic loader's work grows with it. Last, the
 # size of the DOS program, which must fit in 8 KB.
 #
-#   bench/startup.sh            prints the figures, and which goals they miss
+#   bench/startup.sh [TOPIC]    (lst by default) prints the figures, and
+#                               which goals they miss
 #
 # It fails only when it cannot measure: a missed goal is a figure to read,
-# not a test to fail, and peak memory and wall time move with whatever
-# else the machine is doing.
+# not a test to fail, and wall time moves with whatever else the machine
+# is doing. The floor is x86_64 code.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+topic=${1:-lst}
+rounds=${QHINT_BENCH_ROUNDS:-3000}
 
 bash tests/install-tools.sh bench dos >/dev/null
 
 # A build folder of its own, so that the benchmark leaves the others as
-# they are: the dynamically linked program and, beside it, the static one.
-cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-  -DQHINT_STATIC=ON >/dev/null
-cmake --build build/bench --target qhint qhint_static >/dev/null
-dynamic=build/bench/qhint
-static=build/bench/static/qhint
+# they are, configured as this machine's linux-* preset is: the packaged
+# programs, stripped as the packages hold them.
+preset=linux-$(dpkg --print-architecture 2>/dev/null || echo none)
+if cmake --list-presets=configure | grep -q "\"$preset\""; then
+  cmake --preset "$preset" -B build/bench -DBUILD_TESTING=OFF --no-warn-unused-cli >/dev/null
+else
+  cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DQHINT_STATIC=ON >/dev/null
+fi
+cmake --build build/bench --target packaged_files >/dev/null
+tarball=build/bench/packaging/static/qhint
+deb=build/bench/packaging/qhint
 cmake -S . -B build/bench-dos --toolchain cmake/dos-i386.cmake \
   -DCMAKE_BUILD_TYPE=MinSizeRel -DBUILD_TESTING=OFF >/dev/null
 cmake --build build/bench-dos --target qhint >/dev/null
+c++ -O2 -o build/bench/interleave bench/interleave.cc
 
-# The floor: a program that does nothing, built by the same compiler with
-# the same flags and linked the same two ways. What qhint costs above it
-# is qhint's own; what it costs below /bin/true is the loader's and the C
-# library's, which depend on the machine.
-echo 'int main() { return 0; }' >build/bench/empty.cc
-flags=(-O2 -fno-rtti -fno-exceptions -Wl,--as-needed -Wl,-z,relro)
-c++ "${flags[@]}" -o build/bench/empty build/bench/empty.cc
-c++ "${flags[@]}" -static -o build/bench/empty-static build/bench/empty.cc
-empty=build/bench/empty
-empty_static=build/bench/empty-static
-
-long=$(printf 'x%.0s' $(seq 120))
-topics=("" nebil whale Mizo "$long")
-label() { case $1 in "") echo "(none)" ;; "$long") echo "120 bytes" ;; *) echo "$1" ;; esac; }
+# The floor, for a file and for a terminal: exactly the bytes qhint
+# writes there, in one write(2), then exit_group(2).
+"$tarball" "$topic" >build/bench/screen-null
+{ printf '\033[H\033[2J'; cat build/bench/screen-null; } >build/bench/screen-pty
+for output in null pty; do
+  cat >build/bench/floor-$output.S <<ASM
+  .globl _start
+_start:
+  mov \$1, %eax
+  mov \$1, %edi
+  lea text(%rip), %rsi
+  mov \$(end - text), %edx
+  syscall
+  mov \$231, %eax
+  xor %edi, %edi
+  syscall
+text:
+  .incbin "build/bench/screen-$output"
+end:
+ASM
+  cc -nostdlib -static -no-pie -s -o build/bench/floor-$output build/bench/floor-$output.S
+done
 
 clean() { env -i PATH=/usr/bin:/bin "$@"; }
 
@@ -59,104 +81,65 @@ allocations() {
     awk '/total heap usage:/ { gsub(",", "", $5); print $5 }'
 }
 
-# Peak resident memory, in KiB, of every program of the table, from 51
-# rounds in which each runs once in turn, so that whatever the machine is
-# doing weighs on them all alike; the median of each. Address-space
-# randomisation is off: with it on, where the C library lands decides how
-# many of its pages the kernel maps ahead, and the figure wanders by some
-# 100 KiB from run to run.
-declare -A peak
-measure_peaks() {
-  local -a runs=("$@") samples
-  local round i
-  for ((round = 0; round < 51; round++)); do
-    for ((i = 0; i < ${#runs[@]}; i++)); do
-      # shellcheck disable=SC2086 # each run is a program and its topic
-      samples[i]+="$(clean setarch -R /usr/bin/time -f '%M' ${runs[i]} 2>&1 >/dev/null) "
-    done
-  done
-  for ((i = 0; i < ${#runs[@]}; i++)); do
-    peak[${runs[i]}]=$(tr ' ' '\n' <<<"${samples[i]}" | sed '/^$/d' | sort -n | sed -n 26p)
-  done
+# system_calls OUTPUT PROGRAM TOPIC: how many it makes, its output on
+# /dev/null or on a terminal (script's).
+system_calls() {
+  local log=build/bench/strace.log
+  if [ "$1" = null ]; then
+    clean strace -qq -o "$log" "$2" "$3" >/dev/null
+  else
+    script -qec "$(printf '%q ' env -i strace -qq -o "$log" "$2" "$3")" /dev/null \
+      </dev/null >/dev/null
+  fi
+  grep -vc '^+++' "$log"
 }
 
-# wall_ratio PROGRAM [TOPIC]: mean wall time over /bin/true's, one hyperfine call
-wall_ratio() {
-  local csv
-  csv=$(mktemp)
-  local command
-  command=$(printf '%q ' "$@")
-  clean hyperfine -N --warmup 100 --runs 2000 --export-csv "$csv" \
-    /bin/true "$command" >/dev/null 2>&1
-  awk -F, 'NR == 2 { t = $2 } NR == 3 { printf "%.2f", $2 / t }' "$csv"
-  rm -f "$csv"
-}
-
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
-
-# The rows of the table: build, topic, and the command (a program and
-# its topic, which holds no blank).
-rows=("- /bin/true /bin/true" "dynamic (empty) $empty" "static (empty) $empty_static")
-for build in dynamic static; do
-  for topic in "${topics[@]}"; do
-    rows+=("$build $(label "$topic" | tr ' ' '_') ${!build} $topic")
-  done
-done
-runs=()
-for row in "${rows[@]}"; do
-  read -r _ _ command <<<"$row"
-  runs+=("$command")
-done
-measure_peaks "${runs[@]}"
-
-true_instructions=$(instructions /bin/true)
-true_peak=${peak[/bin/true]}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 echo "qhint start-up, $(date -u +%Y-%m-%d), $(uname -m), $(nproc) cores," \
   "$(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1)"
+echo "topic $topic, $rounds rounds; us: mean wall time in microseconds, wall: over the floor's"
 echo
-printf '%-8s %-10s %12s %7s %7s %9s %6s\n' build topic instructions ratio allocs "peak KiB" wall
+printf '%-8s %-7s %6s %6s %6s %12s %7s %7s %6s\n' output program bytes us wall \
+  instructions allocs faults calls
 
+true_instructions=$(instructions /bin/true)
 failed=0
-for row in "${rows[@]}"; do
-  read -r build topic command <<<"$row"
-  # shellcheck disable=SC2086 # a program and its topic
-  set -- $command
-  count=$(instructions "$@")
-  allocs=$(allocations "$@")
-  r=$(ratio "$count" "$true_instructions")
-  wall=1.00
-  [ "$1" = /bin/true ] || wall=$(wall_ratio "$@")
-  printf '%-8s %-10s %12s %7s %7s %9s %6s\n' "$build" "${topic//_/ }" \
-    "$count" "$r" "$allocs" "${peak[$command]}" "$wall"
-  # The goals are qhint's; the others are the yardsticks.
-  [[ $1 == */qhint ]] || continue
-  goal=1.05
-  [ "$build" = static ] && goal=0.40
-  if awk -v r="$r" -v g="$goal" 'BEGIN { exit !(r > g) }'; then
-    echo "  misses the goal: more than $goal times /bin/true's instructions"
-    failed=1
-  fi
-  if [ "$allocs" != 0 ]; then
-    echo "  misses the goal: heap allocations"
-    failed=1
-  fi
-  if [ "${peak[$command]}" -gt "$true_peak" ]; then
-    echo "  misses the goal: more peak memory than /bin/true"
-    failed=1
-  fi
+miss() { echo "  misses the goal: $1"; failed=1; }
+for output in null pty; do
+  floor=build/bench/floor-$output
+  declare -A wall=() faults=()
+  while read -r program nanoseconds fault; do
+    wall[$program]=$nanoseconds faults[$program]=$fault
+  done < <(build/bench/interleave "$rounds" "$output" "$topic" "$floor" "$tarball" "$deb")
+  for row in "floor $floor" "tarball $tarball" "deb $deb"; do
+    read -r name program <<<"$row"
+    count=$(instructions "$program" "$topic")
+    allocs=$(allocations "$program" "$topic")
+    r=$(ratio "${wall[$program]}" "${wall[$floor]}")
+    printf '%-8s %-7s %6s %6s %6s %12s %7s %7s %6s\n' "$output" "$name" \
+      "$(stat -c %s "$program")" "$(awk -v n="${wall[$program]}" 'BEGIN { printf "%.0f", n / 1000 }')" \
+      "$r" "$count" "$allocs" "${faults[$program]}" \
+      "$(system_calls "$output" "$program" "$topic")"
+    [ "$name" = floor ] && continue
+    [ "$allocs" = 0 ] || miss "heap allocations"
+    if [ "$name" = tarball ]; then
+      awk -v r="$r" 'BEGIN { exit !(r > 1.2) }' && miss "more than 1.2 times the floor's wall time"
+      [ "$(stat -c %s "$program")" -le 65536 ] || miss "more than 64 KiB"
+    elif awk -v a="$count" -v b="$true_instructions" 'BEGIN { exit !(a > 1.05 * b) }'; then
+      miss "more than 1.05 times /bin/true's instructions ($true_instructions)"
+    fi
+  done
 done
 
 com_size=$(stat -c %s build/bench-dos/qhint.com)
 echo
 echo "DOS: qhint.com is $com_size bytes"
-if [ "$com_size" -gt 8192 ]; then
-  echo "  misses the goal: more than 8 KB"
-  failed=1
-fi
+[ "$com_size" -le 8192 ] || miss "more than 8 KB"
 
 echo
-echo "Goals: dynamic at most 1.05x /bin/true's instructions, static at most"
-echo "0.40x; no heap allocation; peak memory no more than /bin/true's;"
+echo "Goals: the tarball's program at most 1.2 times the floor's wall time on"
+echo "/dev/null and on a terminal, and at most 64 KiB (65536 bytes); the .deb's"
+echo "at most 1.05 times /bin/true's instructions; no heap allocation;"
 echo "qhint.com at most 8 KB (8192 bytes)."
 if [ "$failed" -eq 0 ]; then echo "All goals met."; else echo "Some goals missed."; fi

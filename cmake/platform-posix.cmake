@@ -10,14 +10,22 @@ add_executable(qhint ${qhint_platform_sources})
 # compilers do so unasked, but not every one (mips64el).
 target_link_options(qhint PRIVATE LINKER:--as-needed LINKER:-z,relro)
 
+include(cmake/musl.cmake)
 if(QHINT_STATIC)
   # Qhint uses no locale, no user database and no name service, so a
   # static C library serves it as well as the shared one, on any Linux of
-  # the machine whatever its C library.
-  add_executable(qhint_static ${qhint_platform_sources})
-  target_link_libraries(qhint_static PRIVATE qhint_core)
+  # the machine whatever its C library. That is musl where the machine has
+  # it (QHINT_MUSL), whose static programs start with a fraction of
+  # glibc's work and size; the core is compiled again for it, against its
+  # headers.
+  add_executable(qhint_static ${qhint_platform_sources} ${qhint_core_sources})
+  target_include_directories(qhint_static PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(qhint_static PRIVATE ${qhint_lean_flags})
-  target_link_options(qhint_static PRIVATE -static)
+  if(QHINT_MUSL)
+    qhint_link_musl(qhint_static)
+  else()
+    target_link_options(qhint_static PRIVATE -static)
+  endif()
   set_target_properties(qhint_static PROPERTIES
     OUTPUT_NAME qhint RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/static)
 endif()

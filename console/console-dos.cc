@@ -1,6 +1,6 @@
-// The console at the DOS prompt: lines go out through DOS on standard
-// output, and when that is the console the video BIOS clears the screen
-// first.
+// The console at the DOS prompt: the screen goes out through DOS on
+// standard output, in one write, and when that is the console the video
+// BIOS clears the screen first.
 
 #include "console/console.h"
 
@@ -125,6 +125,11 @@ void WriteToErrorStream(std::string_view message) {
 
 constexpr ErrorStream kErrorStream = {"\r\n", WriteToErrorStream};
 
+// What the run has written since the last Flush, sent in one DOS write:
+// CR LF and all, a screen goes out at once. Not in the console object,
+// which a .COM holds in its file; the bss is not.
+char gathered[4096];
+
 class DosConsole final : public Console {
  public:
   bool Clear() override {
@@ -138,23 +143,16 @@ class DosConsole final : public Console {
     return true;
   }
 
-  bool Write(std::string_view text) override {
-    if (text.empty()) return true;
-    unsigned short size = static_cast<unsigned short>(text.size());
-    DosResult result = DosWrite(kStandardOutput, text.data(), size);
-    if (result.failed) {
-      error_ = result.value;
-      return false;
-    }
-    if (result.value != size) {
-      error_ = kDiskFull;
-      return false;
-    }
-    return true;
-  }
+  bool Write(std::string_view text) override { return Gather(text); }
 
   bool WriteLine(std::string_view text) override {
-    return Write(text) && Write("\r\n");
+    return Gather(text) && Gather("\r\n");
+  }
+
+  bool Flush() override {
+    unsigned short size = used_;
+    used_ = 0;
+    return Send(gathered, size);
   }
 
   void ReportWriteError() override {
@@ -167,7 +165,32 @@ class DosConsole final : public Console {
   }
 
  private:
+  bool Gather(std::string_view text) {
+    if (text.size() > sizeof gathered - used_) {
+      if (!Flush()) return false;
+      if (text.size() > sizeof gathered)
+        return Send(text.data(), static_cast<unsigned short>(text.size()));
+    }
+    for (char c : text) gathered[used_++] = c;
+    return true;
+  }
+
+  bool Send(const char* data, unsigned short size) {
+    if (size == 0) return true;
+    DosResult result = DosWrite(kStandardOutput, data, size);
+    if (result.failed) {
+      error_ = result.value;
+      return false;
+    }
+    if (result.value != size) {
+      error_ = kDiskFull;
+      return false;
+    }
+    return true;
+  }
+
   unsigned short error_ = 0;
+  unsigned short used_ = 0;
 };
 
 // Constant-initialized, as constinit makes the compiler check: no start-up

@@ -1,5 +1,7 @@
 // The console on POSIX systems: standard output, cleared with ANSI escape
-// sequences when it is a terminal.
+// sequences when it is a terminal. A run's output is gathered and goes out
+// in one writev: one trip through the terminal driver, or the file
+// system, for the whole screen.
 
 #include "console/console.h"
 
@@ -39,16 +41,19 @@ class PosixConsole final : public Console {
     return Write("\x1b[H\x1b[2J");
   }
 
-  bool Write(std::string_view text) override {
-    iovec parts[] = {Part(text)};
-    return WriteAll(parts, 1);
+  bool Write(std::string_view text) override { return Gather(text); }
+
+  // The text and its line end, without copying the text. The terminal
+  // driver shows the line feed as CR LF.
+  bool WriteLine(std::string_view text) override {
+    return Gather(text) && Gather("\n");
   }
 
-  // The text and its line end go out in one call, without copying the
-  // text. The terminal driver shows the line feed as CR LF.
-  bool WriteLine(std::string_view text) override {
-    iovec parts[] = {Part(text), Part("\n")};
-    return WriteAll(parts, 2);
+  bool Flush() override {
+    iovec* parts = parts_;
+    int count = count_;
+    count_ = 0;
+    return WriteAll(parts, count);
   }
 
   void ReportWriteError() override {
@@ -56,6 +61,18 @@ class PosixConsole final : public Console {
   }
 
  private:
+  // The longest screen is 20 lines, two parts each (the text and its line
+  // end), after the clear: 41. A full array is sent at once, so that any
+  // number of parts can follow.
+  static constexpr int kParts = 64;
+
+  bool Gather(std::string_view text) {
+    if (text.empty()) return true;
+    if (count_ == kParts && !Flush()) return false;
+    parts_[count_++] = Part(text);
+    return true;
+  }
+
   // Retries after a signal and after a partial write, which a pipe, a
   // terminal or a file-size limit can each cause.
   bool WriteAll(iovec* parts, int count) {
@@ -71,6 +88,8 @@ class PosixConsole final : public Console {
     return true;
   }
 
+  iovec parts_[kParts] = {};
+  int count_ = 0;
   int error_ = 0;
 };
 

@@ -1,9 +1,14 @@
 // The console on Windows: standard output, cleared through the console API
-// when it is a console window.
+// when it is a console window. A run's output is gathered and goes out in
+// one WriteFile.
 
 #include "console/console.h"
 
+#include <cstddef>
+
+#include "console/reason-win32.h"
 #include "console/write_error.h"
+#include "console/write_whole.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -43,51 +48,65 @@ class Win32Console final : public Console {
     return true;
   }
 
-  bool Write(std::string_view text) override {
-    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-    while (!text.empty()) {
-      DWORD written = 0;
-      if (!WriteFile(out, text.data(), static_cast<DWORD>(text.size()),
-                     &written, nullptr)) {
-        return Failed();
-      }
-      // Success with nothing written would loop for ever.
-      if (written == 0) {
-        error_ = ERROR_WRITE_FAULT;
-        return false;
-      }
-      text.remove_prefix(written);
-    }
-    return true;
-  }
+  bool Write(std::string_view text) override { return Gather(text); }
 
   bool WriteLine(std::string_view text) override {
-    return Write(text) && Write("\r\n");
+    return Gather(text) && Gather("\r\n");
+  }
+
+  bool Flush() override {
+    std::string_view gathered(buffer_, used_);
+    used_ = 0;
+    return Send(gathered);
   }
 
   void ReportWriteError() override {
-    char reason[256];
-    DWORD length = FormatMessageA(
-        FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        error_, 0, reason, sizeof reason, nullptr);
-    // System messages end in a full stop and CR LF; the line gets its own.
-    while (length > 0 &&
-           (reason[length - 1] == '\r' || reason[length - 1] == '\n' ||
-            reason[length - 1] == '.')) {
-      --length;
-    }
     // A code the system has no text for is shown as a number.
-    WriteErrorMessage(kErrorStream, std::string_view(reason, length), "",
-                      error_);
+    WriteErrorMessage(kErrorStream, SystemReason(error_), "", error_);
   }
 
  private:
+  // WriteFile takes one buffer: the text is copied. What does not fit
+  // goes out after what is gathered, and a text longer than the whole
+  // buffer (only an echoed topic can be) as it stands.
+  bool Gather(std::string_view text) {
+    if (text.size() > sizeof buffer_ - used_) {
+      if (!Flush()) return false;
+      if (text.size() > sizeof buffer_) return Send(text);
+    }
+    for (char c : text) buffer_[used_++] = c;
+    return true;
+  }
+
+  bool Send(std::string_view text) {
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    auto write_part = [out](std::string_view part, std::size_t& written) {
+      DWORD done = 0;
+      bool ok = WriteFile(out, part.data(), static_cast<DWORD>(part.size()),
+                          &done, nullptr);
+      written = done;
+      return ok;
+    };
+    switch (WriteWhole(text, write_part)) {
+      case WriteOutcome::kWritten:
+        return true;
+      case WriteOutcome::kFailed:
+        return Failed();
+      case WriteOutcome::kStalled:
+        break;
+    }
+    error_ = ERROR_WRITE_FAULT;
+    return false;
+  }
+
   bool Failed() {
     error_ = GetLastError();
     return false;
   }
 
   DWORD error_ = 0;
+  std::size_t used_ = 0;
+  char buffer_[8192] = {};
 };
 
 // Constant-initialized, as constinit makes the compiler check: no start-up

@@ -74,7 +74,7 @@ add_custom_command(OUTPUT ${stripped} ${out}/deb-depends.txt
   COMMENT "Stripping qhint for the packages"
   VERBATIM)
 set(packaged_files ${completions} ${gzipped} ${stripped})
-set(tarball_program $<TARGET_FILE:qhint>)
+set(tarball_program ${stripped})
 if(QHINT_STATIC)
   set(tarball_program ${out}/static/qhint)
   file(MAKE_DIRECTORY ${out}/static)
@@ -139,8 +139,8 @@ qhint_layout(files PROGRAM $<TARGET_FILE:qhint> MAN ${out}/qhint.1
   BASH_DIR ${QHINT_BASH_COMPLETION_DIR} ZSH_DIR ${QHINT_ZSH_COMPLETION_DIR}
   FISH_DIR ${QHINT_FISH_COMPLETION_DIR}
   DOC_DIR ${CMAKE_INSTALL_DOCDIR} DOCS ${license})
-# The release tarball: the same tree, with the static program where there
-# is one, stripped.
+# The release tarball: the same tree, with the program stripped, the static
+# one where there is one.
 qhint_layout(tarball EXCLUDE_FROM_ALL PROGRAM ${tarball_program}
   MAN ${out}/qhint.1 ZSH_DIR ${site_functions}
   DOC_DIR ${CMAKE_INSTALL_DOCDIR} DOCS ${license})
@@ -174,6 +174,13 @@ endif()
 set(CPACK_GENERATOR DEB RPM TGZ)
 string(TOLOWER ${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR} system)
 set(CPACK_PACKAGE_FILE_NAME qhint-${PROJECT_VERSION}-${system})
+# The release's tarball of this name holds the static program, for any
+# Linux of the machine: one made without it holds the dynamically linked
+# program, which needs this distribution's C library, and says so in its
+# name. (The .deb and .rpm take names of their own.)
+if(NOT QHINT_STATIC)
+  string(APPEND CPACK_PACKAGE_FILE_NAME -dynamic)
+endif()
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_RPM_COMPONENT_INSTALL ON)
 set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)

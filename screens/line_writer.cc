@@ -47,7 +47,8 @@ bool LineWriter::Put(char c) {
   if (used_ == sizeof buffer_) {
     std::string_view full(buffer_, used_);
     used_ = 0;
-    if (!console_.Write(full)) return false;
+    // Sent before the buffer is filled anew.
+    if (!console_.Write(full) || !console_.Flush()) return false;
   }
   buffer_[used_++] = c;
   return true;

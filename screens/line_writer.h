@@ -18,9 +18,10 @@ bool WriteScreen(Console& console, Screen screen);
 
 // Builds one line from pieces, for the one line that is not constant. A
 // line that fits the buffer reaches the console in one call of its
-// WriteLine (the text and the line end in one write where the platform
-// can, as on POSIX); a longer one (only an echoed topic can be) goes out
-// in buffer-sized parts first. Each call returns false once a write has
+// WriteLine; a longer one (only an echoed topic can be) goes out in
+// buffer-sized parts first, each flushed before the buffer is reused. The
+// console may still hold a view of the buffer after EndLine: flush it
+// before the writer goes. Each call returns false once a write has
 // failed, and writes nothing more.
 class LineWriter {
  public:

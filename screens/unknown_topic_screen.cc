@@ -16,7 +16,8 @@ constexpr std::string_view UnknownTopicTail[] = {
 bool WriteUnknownTopicScreen(Console& console, std::string_view topic) {
   if (!WriteLine(console, BannerLine) || !WriteLine(console, "")) return false;
   LineWriter sorry(console);
+  // Sent before `sorry`, which holds the echo, goes out of scope.
   return sorry.Append("Sorry, but \"") && sorry.AppendInCaretNotation(topic) &&
          sorry.Append("\" is not in my list...") && sorry.EndLine() &&
-         WriteLines(console, UnknownTopicTail);
+         WriteLines(console, UnknownTopicTail) && console.Flush();
 }

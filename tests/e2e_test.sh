@@ -30,6 +30,7 @@ terminal          posix        script
 tmux              posix,win32  tmux
 file_at_terminal  posix        script
 short_write       posix,win32  prlimit
+one_write         posix        strace script
 console           win32        tmux
 '
 answer_groups "$@"
@@ -263,6 +264,51 @@ test_short_write() {
     check_write_error "limit $limit" "File too large"
   fi
   check_prefix "$limit"
+}
+
+# writes_to_stdout LOG: how many writes the trace LOG of strace -f shows to
+# standard output (under qemu, those that the emulator makes for the
+# program).
+writes_to_stdout() {
+  grep -cE '^([0-9]+ +)?(write|writev|pwrite64|pwritev2?)\(1,' "$1"
+}
+
+# check_writes WHAT COUNT: the trace in $work/trace shows COUNT writes.
+check_writes() {
+  local got
+  got=$(writes_to_stdout "$work/trace")
+  if [ "$got" = "$2" ]; then pass "$1: $2 writes"; else fail "$1: $got writes, not $2"; fi
+}
+
+# A screen goes out in one write, the clear with it on a terminal: one trip
+# through the terminal driver or the file system. Only an echo longer than
+# the line writer's buffer takes one more.
+test_one_write() {
+  local topic writes
+  # A sanitized build's leak check cannot run under ptrace.
+  export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+  while read -r topic writes; do
+    [ "$topic" = none ] && topic=
+    [ "$topic" = long ] && topic=$(printf '%05000d' 0)
+    strace -f -qq -o "$work/trace" -e trace=write,writev,pwrite64,pwritev,pwritev2 \
+      "${qhint[@]}" "$topic" >"$work/out" 2>"$work/err"
+    status=$?
+    case $topic in
+      "") want_file usage ;;
+      nebil) want_file nebil ;;
+      *) want_closing "$topic" ;;
+    esac
+    check "[${topic:0:20}] to a file, traced"
+    check_writes "[${topic:0:20}] to a file" "$writes"
+  done <<'TOPICS'
+none  1
+nebil 1
+Mizo  1
+long  2
+TOPICS
+  script -qec "$(printf '%q ' strace -f -qq -o "$work/trace" -e trace=write,writev \
+    "${qhint[@]}" whale)" /dev/null </dev/null >"$work/out" 2>&1
+  check_writes "whale to a terminal, the clear among them" 1
 }
 
 # On a terminal the console is cleared first: cursor home, erase screen.

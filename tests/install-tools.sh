@@ -18,9 +18,9 @@ set -euo pipefail
 # the real terminal, valgrind, groff and col for the man page, zsh, fish,
 # and bash-completion for bash, to complete from each layout, dpkg-dev and
 # file for cpack's .deb, lintian to check it, rpm and cpio for the .rpm,
-# rpmlint to check it.
+# rpmlint to check it; strace, to count the writes of a screen.
 test=(cmake g++ make libgtest-dev tmux valgrind groff-base bsdextrautils
-  zsh fish bash-completion dpkg-dev file lintian rpm cpio rpmlint)
+  zsh fish bash-completion dpkg-dev file lintian rpm cpio rpmlint strace)
 # The Windows builds, 64- and 32-bit: mingw-w64, the GoogleTest sources to
 # build with it, and wine to run what it makes (wine32 from the i386
 # architecture).
@@ -38,7 +38,7 @@ dos=(cmake make g++ g++-VERSION-multilib dosbox dosfstools mtools tzdata)
 # whichever clang is the release's (14 on Debian 12, 19 on Debian 13).
 fuzz=(cmake make clang libclang-rt-dev)
 # The start-up benchmark.
-bench=(cmake make g++ valgrind hyperfine time)
+bench=(cmake make g++ musl-dev valgrind strace)
 # Cross-builds for Linux on other processors, and what runs their tests,
 # which are the release suite's: qemu-user-static, whose qemu-ARCH-static
 # are the emulators on Debian 12 and, on Debian 13, links to qemu-user's
@@ -47,15 +47,18 @@ bench=(cmake make g++ valgrind hyperfine time)
 cross_compilers=(g++-i686-linux-gnu g++-aarch64-linux-gnu
   g++-arm-linux-gnueabihf g++-arm-linux-gnueabi g++-riscv64-linux-gnu
   g++-powerpc64le-linux-gnu g++-s390x-linux-gnu g++-mips64el-linux-gnuabi64)
-cross=("${test[@]}" "${cross_compilers[@]}" qemu-user-static googletest)
+# musl, which the tarball's static program is linked against: this
+# machine's here, the other machines' by other_musl below.
+cross=("${test[@]}" "${cross_compilers[@]}" musl-dev qemu-user-static
+  googletest)
 # RPM packages, and rpmlint to check them.
 rpm=(rpm rpmlint)
 # The release files of every platform, git for the commit's date, zip to
 # write the zips anew in a fixed order, and perl for shasum, which checks
 # SHA256SUMS as macOS and the BSDs do.
 dist=(cmake make g++ git dpkg-dev file zip g++-mingw-w64-x86-64
-  g++-mingw-w64-i686 g++-VERSION-multilib "${cross_compilers[@]}" rpm
-  rpmlint perl
+  g++-mingw-w64-i686 g++-VERSION-multilib "${cross_compilers[@]}"
+  musl-dev rpm rpmlint perl
   # The MSIs: wixl and msibuild (msitools), faketime to date them; gpg
   # for the signature; and what the release's tests drive: wine for the
   # MSIs, python3 with its YAML module for the manifests, unzip, and
@@ -114,8 +117,13 @@ lists_are_fresh() {
   [ -n "$(find /var/lib/apt/lists -maxdepth 1 -name '*_Packages*' -mmin -60 2>/dev/null)" ]
 }
 
+# installed PACKAGE[:ARCH]: without an architecture, this machine's (or
+# all); a package of several architectures has a line for each.
 installed() {
-  [ "$(dpkg-query -W -f='${db:Status-Abbrev}' "$1" 2>/dev/null || true)" = "ii " ]
+  local arches="$(dpkg --print-architecture)|all"
+  [[ $1 == *:* ]] && arches=${1#*:}
+  dpkg-query -W -f='${db:Status-Abbrev}${Architecture}\n' "${1%%:*}" 2>/dev/null |
+    grep -qxE "ii ($arches)"
 }
 
 # The major version of the g++ in use: the one installed, or else the one
@@ -151,18 +159,117 @@ missing=()
 for package in $(printf '%s\n' "${wanted[@]}" | sort -u); do
   installed "$package" || missing+=("$package")
 done
-[ "${#missing[@]}" -eq 0 ] && exit 0
 
-# wine32 is i386's: where that architecture is missing, it is added, and
-# apt needs its package lists.
-if [[ " ${missing[*]} " == *:i386" "* ]] &&
-  ! dpkg --print-foreign-architectures | grep -qx i386; then
-  echo "install-tools.sh: adding the i386 architecture"
-  as_root dpkg --add-architecture i386
-  update
-  fresh_lists=yes
-fi
+# The other machines' musl, for the cross and dist suites: Debian's
+# musl-dev of the machine's architecture through dpkg's multiarch, where
+# the release has one (the architecture is added where missing); where it
+# has none (riscv64 on Debian 12, mips64el on Debian 13), musl from the
+# release's own source package, built with Debian's cross compiler for the
+# machine (which those suites install), into /usr/local. Each entry is
+# ARCH:TRIPLET:MUSL, Debian's name for the machine, its compiler's triplet
+# and musl's folder name, as the linux-* presets name them
+# (cmake/musl.cmake looks below /usr and /usr/local).
+musl_machines=(i386:i686-linux-gnu:i386-linux-musl
+  arm64:aarch64-linux-gnu:aarch64-linux-musl
+  armhf:arm-linux-gnueabihf:arm-linux-musleabihf
+  armel:arm-linux-gnueabi:arm-linux-musleabi
+  riscv64:riscv64-linux-gnu:riscv64-linux-musl
+  ppc64el:powerpc64le-linux-gnu:powerpc64le-linux-musl
+  s390x:s390x-linux-gnu:s390x-linux-musl
+  mips64el:mips64el-linux-gnuabi64:mips64el-linux-musl)
 
+# build_musl TRIPLET MUSL: musl from the source package of this Debian
+# release, configured as Debian's package is, for TRIPLET's machine, into
+# /usr/local/{lib,include}/MUSL. The source comes through apt with package
+# lists of its own, so that the machine's sources need no deb-src line.
+build_musl() {
+  local triplet=$1 musl=$2
+  if [ -n "$dry_run" ]; then
+    echo "install-tools.sh: would build musl for $triplet from Debian's source"
+    return
+  fi
+  echo "install-tools.sh: building musl for $triplet from Debian's source"
+  local work status=0
+  work=$(mktemp -d)
+  echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg]" \
+    "http://deb.debian.org/debian $(codename) main" >"$work/sources.list"
+  mkdir -p "$work/lists/partial"
+  local apt=(apt-get -q -o "Dir::Etc::SourceList=$work/sources.list"
+    -o Dir::Etc::SourceParts=/nonexistent -o "Dir::State::Lists=$work/lists"
+    -o APT::Sandbox::User=root)
+  (
+    set -e
+    cd "$work"
+    "${apt[@]}" update >/dev/null
+    "${apt[@]}" source --download-only musl >/dev/null 2>&1
+    dpkg-source -x ./musl_*.dsc source >/dev/null 2>&1
+    cd source
+    ./configure --target="$triplet" CROSS_COMPILE="$triplet-" CC="$triplet-gcc" \
+      --prefix=/usr/local --libdir="/usr/local/lib/$musl" \
+      --includedir="/usr/local/include/$musl" --disable-shared >/dev/null
+    make -j"$(nproc)" >/dev/null 2>&1
+    as_root make install >/dev/null
+  ) || status=$?
+  rm -rf "$work"
+  return "$status"
+}
+
+codename() { (. /etc/os-release && echo "$VERSION_CODENAME"); }
+
+# The architectures of this release's archive, as its Release file lists
+# them.
+archive_architectures() {
+  sed -n 's/^Architectures: //p' \
+    /var/lib/apt/lists/*_dists_"$(codename)"_*Release 2>/dev/null | head -1
+}
+
+other_musl() {
+  [[ " ${suites[*]} " == *" "@(cross|dist)" "* ]] || return 0
+  local entry arch triplet musl added= packages=() sources=()
+  [ -n "$(archive_architectures)" ] || update
+  for entry in "${musl_machines[@]}"; do
+    IFS=: read -r arch triplet musl <<<"$entry"
+    if [ -e "/usr/lib/$musl/libc.a" ] || [ -e "/usr/local/lib/$musl/libc.a" ]; then
+      continue
+    fi
+    if [[ " $(archive_architectures) " != *" $arch "* ]]; then
+      sources+=("$triplet:$musl")
+      continue
+    fi
+    if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+      echo "install-tools.sh: adding the $arch architecture"
+      as_root dpkg --add-architecture "$arch"
+      added=yes
+    fi
+    packages+=("$entry")
+  done
+  if [ "${#packages[@]}" -gt 0 ]; then
+    if [ -n "$added" ] || ! lists_are_fresh; then update; fi
+    missing=()
+    for entry in "${packages[@]}"; do
+      IFS=: read -r arch triplet musl <<<"$entry"
+      if apt-cache show "musl-dev:$arch" >/dev/null 2>&1; then
+        missing+=("musl-dev:$arch")
+      else
+        sources+=("$triplet:$musl")
+      fi
+    done
+    if [ "${#missing[@]}" -gt 0 ]; then
+      if [ -n "$dry_run" ]; then
+        echo "install-tools.sh: would install ${missing[*]}"
+      else
+        echo "install-tools.sh: installing ${missing[*]}"
+      fi
+      install
+    fi
+  fi
+  for entry in "${sources[@]}"; do
+    build_musl "${entry%%:*}" "${entry#*:}"
+  done
+}
+
+# Installs the packages in missing, or with --dry-run works out their
+# install.
 install() {
   if [ -z "$dry_run" ]; then
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
@@ -180,6 +287,27 @@ install() {
   echo "install-tools.sh: apt-get would install" \
     "$(printf '%s\n' "$plan" | grep -c '^Inst ') packages"
 }
+
+if [ "${#missing[@]}" -eq 0 ]; then
+  other_musl
+  exit 0
+fi
+
+# wine32 is i386's: where that architecture is missing, it is added, and
+# apt needs its package lists.
+added=
+for arch in $(printf '%s\n' "${missing[@]}" | sed -n 's/^.*:\([a-z0-9]*\)$/\1/p' | sort -u); do
+  if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+    echo "install-tools.sh: adding the $arch architecture"
+    as_root dpkg --add-architecture "$arch"
+    added=yes
+  fi
+done
+if [ -n "$added" ]; then
+  update
+  fresh_lists=yes
+fi
+
 if [ -n "$dry_run" ]; then
   echo "install-tools.sh: would install ${missing[*]}"
 else
@@ -193,3 +321,4 @@ elif ! lists_are_fresh || ! install; then
   update
   install
 fi
+other_musl

@@ -429,7 +429,13 @@ test_rpmlint() {
 }
 
 test_tgz() {
-  local name=qhint-1.0.0-linux-$machine_name
+  # Only a tarball of the static program has the release's name.
+  local name=qhint-1.0.0-linux-$machine_name static=
+  if cache_has "$build/CMakeCache.txt" QHINT_STATIC:BOOL=ON; then
+    static=yes
+  else
+    name+=-dynamic
+  fi
   package TGZ "$name.tar.gz" || return
   mkdir "$work/x" && tar -xzf "$package" -C "$work/x"
   expect "the tarball's top folder" "$name" "$(ls "$work/x")"
@@ -437,15 +443,41 @@ test_tgz() {
   expect "files in the tarball" "$(printf '%s\n' "${tree_files[@]}")" "$(list_files "$root")"
   check_modes "the tarball" < <(archive_modes "$package")
   same_files "$root" share/man/man1/qhint.1 share/doc/qhint/LICENSE share/zsh/site-functions
+  # Stripped: no symbol table, nor the debugging sections of musl's
+  # library.
+  local sections
+  sections=$(readelf --wide --sections "$root/bin/qhint" 2>&1)
+  if grep -q -E '\.(symtab|debug_[a-z]*)\b' <<<"$sections"; then
+    fail "bin/qhint is not stripped: $(grep -o -E '\.(symtab|debug_[a-z]*)' <<<"$sections" | paste -sd' ')"
+  else
+    pass "bin/qhint is stripped"
+  fi
   # Built with QHINT_STATIC, the program is static: no loader, no library,
   # and it runs without the machine's C library beside the emulator.
-  if cache_has "$build/CMakeCache.txt" QHINT_STATIC:BOOL=ON; then
+  if [ -n "$static" ]; then
     local headers
     headers=$(readelf --wide --program-headers --dynamic "$root/bin/qhint" 2>&1)
     if grep -q -E 'INTERP|\(NEEDED\)' <<<"$headers"; then
       fail "bin/qhint is not static: $(grep -E 'INTERP|NEEDED' <<<"$headers" | paste -sd' ')"
     else
       pass "bin/qhint is static"
+    fi
+    # Linked against musl where the machine has it: nothing of glibc, whose
+    # static programs name it dozens of times; and small, at most 64 KiB on
+    # every machine.
+    if grep -q '^QHINT_MUSL:STRING=.' "$build/CMakeCache.txt"; then
+      if LC_ALL=C grep -q -a -E 'glibc|GNU C Library' "$root/bin/qhint"; then
+        fail "bin/qhint holds glibc, not musl"
+      else
+        pass "bin/qhint holds nothing of glibc"
+      fi
+      local size
+      size=$(stat -c %s "$root/bin/qhint")
+      if [ "$size" -gt 65536 ]; then
+        fail "bin/qhint is $size bytes, over 64 KiB"
+      else
+        pass "bin/qhint is $size bytes, at most 64 KiB"
+      fi
     fi
     check_runs "$root/bin/qhint" "${runner[@]:0:1}"
   else

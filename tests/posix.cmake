@@ -9,12 +9,19 @@ if(qhint_runner)
 endif()
 
 # The built program, run as a process, in the groups that the script has
-# for this platform.
+# for this platform; the static one of the tarball too, where there is one
+# (e2e-static.GROUP), since its C library is another.
 qhint_groups(e2e_test.sh e2e)
 foreach(group IN LISTS e2e_groups)
   qhint_add_test(e2e.${group} TOOLS ${e2e_${group}_tools}
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_test.sh $<TARGET_FILE:qhint> ${group})
   set_tests_properties(e2e.${group} PROPERTIES ENVIRONMENT "${environment}")
+  if(QHINT_STATIC)
+    qhint_add_test(e2e-static.${group} TOOLS ${e2e_${group}_tools}
+      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_test.sh
+              $<TARGET_FILE:qhint_static> ${group})
+    set_tests_properties(e2e-static.${group} PROPERTIES ENVIRONMENT "${environment}")
+  endif()
 endforeach()
 
 # Memory errors and leaks in a few whole runs. Valgrind cannot run a

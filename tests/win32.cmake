@@ -16,7 +16,10 @@ if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
   return()
 endif()
 
-qhint_add_unit_tests()
+qhint_add_unit_tests(
+  ${PROJECT_SOURCE_DIR}/console/reason-win32.cc
+  ${PROJECT_SOURCE_DIR}/console/reason-win32_test.cc
+  ${PROJECT_SOURCE_DIR}/console/write_whole_test.cc)
 # The helper that paints a console, runs qhint in it and reads the cells
 # back (e2e.console).
 add_executable(qtest qtest-win32.cc)
