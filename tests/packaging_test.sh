@@ -504,10 +504,27 @@ complete_installed() {
     cp "$build/packaging/qhint.fish" "$machine/fish/vendor_completions.d/qhint.fish"
   fi
 
+  # Root makes a mount namespace. A root without CAP_SYS_ADMIN (as in a
+  # container) and a user make a user namespace too, and are root only
+  # there: the machine's files are theirs to read, never to remove. A
+  # mount namespace made with a user namespace cannot pass its mounts back
+  # to the machine's, so it keeps the propagation it finds (a chroot's
+  # root, that is no mount point, cannot be made private).
   local namespace=(unshare --mount --propagation private) as_user=no
-  if [ "$(id -u)" -ne 0 ]; then
-    namespace=(unshare --user --map-root-user --mount --propagation private)
+  if [ "$(id -u)" -ne 0 ] || ! "${namespace[@]}" true 2>/dev/null; then
+    namespace=(unshare --user --map-root-user --mount --propagation unchanged)
     as_user=yes
+    local refused
+    if ! refused=$("${namespace[@]}" true 2>&1); then
+      # As in a chroot whose root is no mount point of its own: bind it
+      # onto itself first.
+      if [ -n "${QHINT_REQUIRE_TOOLS:-}" ]; then
+        fail "no mount namespace can be made here, and every test must run: $refused"
+        return
+      fi
+      echo "SKIPPED: no mount namespace can be made here, neither alone nor in a user namespace: $refused"
+      exit 77
+    fi
   fi
   mkdir -p "$work/cwd" "$work/home/bash" "$work/home/zsh" "$work/home/fish"
   touch "$work/cwd/minutes.txt"
