@@ -24,6 +24,8 @@
 # for every four cores, at least one) run at a time, each logged to
 # DIR/SUITE.log.
 set -uo pipefail
+# A test skipped for want of a tool would let its fault pass unseen.
+export QHINT_REQUIRE_TOOLS=1
 top=$(cd "$(dirname "$0")/.." && pwd)
 catalogue=$top/tests/faults.txt
 work=$top/build/faults
