@@ -23,6 +23,9 @@
 # copy built and builds only what changed. Up to N suites (by default one
 # for every four cores, at least one) run at a time, each logged to
 # DIR/SUITE.log.
+# All of it is one block, which bash reads whole before it runs any of
+# it: the script can be edited while it runs.
+{
 set -uo pipefail
 # A test skipped for want of a tool would let its fault pass unseen.
 export QHINT_REQUIRE_TOOLS=1
@@ -306,3 +309,5 @@ if [ -n "$survivors" ]; then
   exit 1
 fi
 echo "faults.sh: every fault was caught"
+exit 0
+}
