@@ -176,15 +176,23 @@ prepare() {
       cp -p "$top/$path" "$src/$path"
     fi
   done < <(git -C "$top" ls-files -z)
-  # The commit carries this checkout's dates, so that what the build
-  # dates by them comes out as it does here.
-  local dates
-  dates=$(git -C "$top" log -1 --format='%ad|%cd' --date=raw 2>/dev/null) || dates="1797897600 +0000|1797897600 +0000"
+  # A file no longer tracked here goes from the copy too.
+  comm -z -23 <(git -C "$src" ls-files -z | LC_ALL=C sort -z) \
+    <(git -C "$top" ls-files -z | LC_ALL=C sort -z) |
+    while IFS= read -r -d '' path; do rm -f "$src/$path"; done
   git -C "$src" add -A
-  GIT_AUTHOR_DATE=${dates%|*} GIT_COMMITTER_DATE=${dates#*|} \
-    git -C "$src" -c user.name=faults -c user.email=faults@localhost \
-    commit -q --allow-empty -m "the tree as checked out"
+  commit "$src" "the tree as checked out"
   git -C "$src" rev-parse HEAD
+}
+
+# commit SRC MESSAGE: commits all of the copy with this checkout's dates,
+# so that what the build dates by them comes out as it does here.
+dates=$(git -C "$top" log -1 --format='%ad|%cd' --date=raw 2>/dev/null) ||
+  dates="1797897600 +0000|1797897600 +0000"
+commit() {
+  GIT_AUTHOR_DATE=${dates%|*} GIT_COMMITTER_DATE=${dates#*|} \
+    git -C "$1" -c user.name=faults -c user.email=faults@localhost \
+    commit -q -a --allow-empty -m "$2"
 }
 
 # run_tests SUITE SRC REGEX: the suite's tests (those matching REGEX, when
@@ -247,8 +255,7 @@ run_suite() {
     target=$src/${file[i]}
     read_text "$target"
     printf '%s' "${text/"${find[i]}"/"${replace[i]}"}" >"$target"
-    git -C "$src" -c user.name=faults -c user.email=faults@localhost \
-      commit -q -a -m "fault: ${fault[i]}"
+    commit "$src" "fault: ${fault[i]}"
     echo "== fault: ${fault[i]} (${file[i]})"
     caught=""
     if [ "$name" != script ] && ! (cd "$src" && cmake --build --preset "$name"); then
