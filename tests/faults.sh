@@ -21,7 +21,7 @@
 # build brought up to date, the fault's tests run (its `tests` regex, or
 # the suite's every test), and the copy reset. A second run finds the
 # copy built and builds only what changed. Up to N suites (by default one
-# for every four cores, at least one) run at a time, each logged to
+# for every two cores, at least one) run at a time, each logged to
 # DIR/SUITE.log.
 # All of it is one block, which bash reads whole before it runs any of
 # it: the script can be edited while it runs.
@@ -32,7 +32,7 @@ export QHINT_REQUIRE_TOOLS=1
 top=$(cd "$(dirname "$0")/.." && pwd)
 catalogue=$top/tests/faults.txt
 work=$top/build/faults
-jobs=$((($(nproc) + 3) / 4))
+jobs=$((($(nproc) + 1) / 2))
 suites=()
 while [ "$#" -gt 0 ]; do
   case $1 in
@@ -149,11 +149,14 @@ for ((i = 0; i <= n; i++)); do
   fi
 done
 
-# The suites to run, in the catalogue's order.
+# The suites to run, in the catalogue's order, but dist first: it makes
+# every release file several times, and would otherwise finish long after
+# the rest.
 wanted=()
 for ((i = 0; i <= n; i++)); do
   [ "${#suites[@]}" -eq 0 ] || [[ " ${suites[*]} " == *" ${suite[i]} "* ]] || continue
-  [[ " ${wanted[*]} " == *" ${suite[i]} "* ]] || wanted+=("${suite[i]}")
+  [[ " ${wanted[*]} " == *" ${suite[i]} "* ]] && continue
+  if [ "${suite[i]}" = dist ]; then wanted=(dist "${wanted[@]}"); else wanted+=("${suite[i]}"); fi
 done
 for name in "${suites[@]}"; do
   [[ " ${wanted[*]} " == *" $name "* ]] || error "no fault of the suite '$name' in $catalogue"
