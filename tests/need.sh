@@ -11,6 +11,12 @@
 # the test fails and asks for a new configure.
 set -u
 
+# The system's programs too, which a user's PATH lacks (Debian's has no
+# /usr/sbin) and the tools driven may need: dpkg runs ldconfig and
+# start-stop-daemon, the DOS tests mkfs.fat.
+PATH=$PATH:/usr/local/sbin:/usr/sbin:/sbin
+export PATH
+
 tools=()
 while [ "$#" -gt 0 ] && [ "$1" != -- ]; do
   tools+=("$1")

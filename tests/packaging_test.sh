@@ -28,6 +28,7 @@ rpm      posix  rpmbuild rpm rpm2cpio cpio flock
 rpmlint  posix  rpmbuild rpm rpmlint flock
 tgz      posix  readelf flock
 complete-tree  posix  unshare findmnt tmux zsh fish
+complete-alone posix  unshare findmnt tmux zsh fish
 complete-deb   posix  unshare findmnt tmux zsh fish dpkg-deb dpkg file flock
 complete-rpm   posix  unshare findmnt tmux zsh fish rpmbuild rpm2cpio cpio flock
 zip      win32  file flock
@@ -495,14 +496,21 @@ test_tgz() {
 # The layout is installed into a root of its own, by its own tool
 # (cmake --install, dpkg, or rpm's archive unpacked), and made to look
 # installed to these processes alone: in a mount namespace of their own
-# (and a user namespace, when not run as root) that root's /usr/local
-# replaces the machine's, and its /usr lies over the machine's /usr. Any
-# other qhint file there is removed from that view (as root), or stops
-# the test (as a user, who cannot remove it).
+# (and a user namespace, when not run as root) its /usr lies over the
+# machine's /usr, then that root's /usr/local replaces the machine's (in
+# this order: the overlay on /usr would hide a /usr/local mounted before
+# it, and the machine's would show through), and bash-completion's folder
+# in /etc is an empty one. Any other qhint file in /usr is removed from
+# that view (as root), or stops the test (as a user, who cannot remove
+# it).
 #
-# complete_installed LAYOUT [PACKAGE]: LAYOUT is tree, deb or rpm.
+# complete_installed LAYOUT [PACKAGE] [planted]: LAYOUT is tree, deb or
+# rpm. With `planted`, the sandbox itself is tested: the layout's
+# completions are removed from its root, the machine is given a qhint
+# completion of each shell under /usr/local and in /etc (in a namespace
+# of the test's own), and no shell may complete `qhint mi` to `qhint mizo`.
 complete_installed() {
-  local layout=$1 package=${2:-}
+  local layout=$1 package=${2:-} planted=${3:-}
   if [ ! -f /usr/share/bash-completion/bash_completion ]; then
     if [ -n "${QHINT_REQUIRE_TOOLS:-}" ]; then
       fail "not installed, and every test must run: bash-completion"
@@ -525,11 +533,39 @@ complete_installed() {
     cat "$work/install.log"
     return
   }
+  if [ -n "$planted" ]; then
+    find "$root" \( -name _qhint -o -name qhint.fish -o -path '*/bash-completion/completions/qhint' \) \
+      -delete
+    local machine=$work/machine/usr/local/share
+    mkdir -p "$machine/bash-completion/completions" "$machine/zsh/site-functions" \
+      "$machine/fish/vendor_completions.d" "$work/machine/etc/bash_completion.d"
+    cp "$build/packaging/qhint.bash" "$machine/bash-completion/completions/qhint"
+    cp "$build/packaging/qhint.bash" "$work/machine/etc/bash_completion.d/qhint"
+    cp "$build/packaging/_qhint" "$machine/zsh/site-functions/_qhint"
+    cp "$build/packaging/qhint.fish" "$machine/fish/vendor_completions.d/qhint.fish"
+  fi
 
+  # Root makes a mount namespace. A root without CAP_SYS_ADMIN (as in a
+  # container) and a user make a user namespace too, and are root only
+  # there: the machine's files are theirs to read, never to remove. A
+  # mount namespace made with a user namespace cannot pass its mounts back
+  # to the machine's, so it keeps the propagation it finds (a chroot's
+  # root, that is no mount point, cannot be made private).
   local namespace=(unshare --mount --propagation private) as_user=no
-  if [ "$(id -u)" -ne 0 ]; then
-    namespace=(unshare --user --map-root-user --mount --propagation private)
+  if [ "$(id -u)" -ne 0 ] || ! "${namespace[@]}" true 2>/dev/null; then
+    namespace=(unshare --user --map-root-user --mount --propagation unchanged)
     as_user=yes
+    local refused
+    if ! refused=$("${namespace[@]}" true 2>&1); then
+      # As in a chroot whose root is no mount point of its own: bind it
+      # onto itself first.
+      if [ -n "${QHINT_REQUIRE_TOOLS:-}" ]; then
+        fail "no mount namespace can be made here, and every test must run: $refused"
+        return
+      fi
+      echo "SKIPPED: no mount namespace can be made here, neither alone nor in a user namespace: $refused"
+      exit 77
+    fi
   fi
   mkdir -p "$work/cwd" "$work/home/bash" "$work/home/zsh" "$work/home/fish"
   touch "$work/cwd/minutes.txt"
@@ -556,8 +592,15 @@ complete_installed() {
   cat >"$work/inside.sh" <<'INSIDE'
 set -eu
 trap 'echo "failed: $BASH_COMMAND"' ERR
-work=$1 root=$2 as_user=$3
-mount --bind "$root/usr/local" /usr/local
+work=$1 root=$2 as_user=$3 planted=$4
+# The machine's own completions, for the test of the sandbox: they lie in
+# its /usr and /etc as an installed file would.
+if [ -n "$planted" ]; then
+  mount -t overlay overlay -o "lowerdir=$work/machine/usr:/usr" /usr
+  [ ! -d /etc/bash_completion.d ] ||
+    mount -t overlay overlay -o "lowerdir=$work/machine/etc/bash_completion.d:/etc/bash_completion.d" \
+      /etc/bash_completion.d
+fi
 if [ "$as_user" = no ]; then
   mkdir -p "$work/ns"
   mount -t tmpfs tmpfs "$work/ns"
@@ -567,6 +610,8 @@ if [ "$as_user" = no ]; then
 else
   mount -t overlay overlay -o "lowerdir=$root/usr:/usr" /usr
 fi
+mount --bind "$root/usr/local" /usr/local
+[ ! -d /etc/bash_completion.d ] || mount -t tmpfs tmpfs /etc/bash_completion.d
 # Nothing is removed from a /usr that is not the overlay.
 [ "$(findmnt -n -o FSTYPE --mountpoint /usr | tail -n 1)" = overlay ]
 find /usr/bin /usr/sbin /usr/share ! -type d \
@@ -592,13 +637,13 @@ for shell in bash zsh fish; do
   tmux -S "$socket" send-keys 'qhint mi' Tab
   for i in $(seq 200); do
     tmux -S "$socket" capture-pane -p >"$work/pane-$shell.txt"
-    grep -q 'qhint mizo' "$work/pane-$shell.txt" && break
+    grep -q 'qhint mi[^ ]' "$work/pane-$shell.txt" && break
     sleep 0.1
   done
   tmux -S "$socket" kill-server
 done
 INSIDE
-  if ! "${namespace[@]}" bash "$work/inside.sh" "$work" "$root" "$as_user" \
+  if ! "${namespace[@]}" bash "$work/inside.sh" "$work" "$root" "$as_user" "$planted" \
     >"$work/inside.log" 2>&1; then
     fail "$layout: the namespace or a shell failed"
     head -20 "$work/inside.log"
@@ -608,7 +653,13 @@ INSIDE
   for shell in bash zsh fish; do
     completed=$(grep 'qhint m' "$work/pane-$shell.txt" 2>/dev/null | tail -1 |
       sed 's/.*qhint //; s/ *$//')
-    if [ "$completed" = mizo ]; then
+    if [ -n "$planted" ]; then
+      if [ "$completed" != mizo ]; then
+        pass "$layout: $shell does not complete from the machine's own files"
+      else
+        fail "$layout: $shell completed from the machine's own files, which the sandbox must hide"
+      fi
+    elif [ "$completed" = mizo ]; then
       pass "$layout: $shell completes 'qhint mi'"
     else
       fail "$layout: $shell completed 'qhint mi' to 'qhint $completed'; its pane:"
@@ -619,6 +670,9 @@ INSIDE
 
 # The tree that `cmake --install` makes below /usr/local.
 test_complete-tree() { complete_installed tree; }
+
+# The sandbox of the three above shows the package's files alone.
+test_complete-alone() { complete_installed tree "" planted; }
 
 test_complete-deb() {
   package DEB "qhint_1.0.0_${debian_arch}.deb" || return

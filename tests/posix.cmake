@@ -36,6 +36,10 @@ if(NOT QHINT_SANITIZE AND NOT CMAKE_CROSSCOMPILING)
   endforeach()
 endif()
 
+# The runner of the catalogue of faults, on catalogues of its own.
+qhint_add_test(faults.runner TOOLS git
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/faults_test.sh)
+
 # What cmake --install and CPack make of the build. The machine's GNU
 # triplet tells the package tests which names its packages must carry.
 qhint_groups(packaging_test.sh packaging)

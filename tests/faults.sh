@@ -1,0 +1,323 @@
+#!/usr/bin/env bash
+# Puts back, one at a time, every hand-made fault of the catalogue
+# (tests/faults.txt, whose head says how an entry is written) and wants
+# each caught: by its suite's build, or by its tests failing. Fails, and
+# names them, when any fault survives; a catalogue that cannot be read,
+# or a fault whose text is not in its file exactly once, is an error
+# (exit 2), so that the catalogue stays aimed at the code as it is.
+#
+#   tests/faults.sh [--catalogue FILE] [--work DIR] [--jobs N] [SUITE...]
+#
+# SUITE... takes only the faults of those suites (all by default). A
+# suite is a workflow preset of CMakePresets.json, or `script`, whose
+# faults each give in `tests` a command, run from the top folder, that
+# must fail with the fault in place.
+#
+# Each suite works in a copy of the tracked files of this checkout (as
+# they are now, committed or not) below DIR (build/faults by default), a
+# git repository of its own with one commit, configured and built once:
+# its tests must pass there first. Then for each fault: the fault is put
+# in and committed (a test that clones the sources sees it too), the
+# build brought up to date, the fault's tests run (its `tests` regex, or
+# the suite's every test), and the copy reset. A second run finds the
+# copy built and builds only what changed. Up to N suites (by default one
+# for every two cores, at least one) run at a time, each logged to
+# DIR/SUITE.log.
+# All of it is one block, which bash reads whole before it runs any of
+# it: the script can be edited while it runs.
+{
+set -uo pipefail
+# A test skipped for want of a tool would let its fault pass unseen.
+export QHINT_REQUIRE_TOOLS=1
+top=$(cd "$(dirname "$0")/.." && pwd)
+catalogue=$top/tests/faults.txt
+work=$top/build/faults
+jobs=$((($(nproc) + 1) / 2))
+suites=()
+while [ "$#" -gt 0 ]; do
+  case $1 in
+    --catalogue) catalogue=$(cd "$(dirname "$2")" && pwd)/$(basename "$2"); shift 2 ;;
+    --work) mkdir -p "$2" && work=$(cd "$2" && pwd); shift 2 ;;
+    --jobs) jobs=$2; shift 2 ;;
+    -*) echo "faults.sh: unknown option $1" >&2; exit 2 ;;
+    *) suites+=("$1"); shift ;;
+  esac
+done
+
+error() {
+  echo "faults.sh: $*" >&2
+  exit 2
+}
+
+# unescape TEXT: \n a line feed, \t a tab, \\ a backslash; any other
+# backslash is an error.
+unescape() {
+  local text=$1 out="" c i
+  for ((i = 0; i < ${#text}; i++)); do
+    c=${text:i:1}
+    if [ "$c" = "\\" ]; then
+      i=$((i + 1))
+      case ${text:i:1} in
+        n) out+=$'\n' ;;
+        t) out+=$'\t' ;;
+        "\\") out+="\\" ;;
+        *) return 1 ;;
+      esac
+    else
+      out+=$c
+    fi
+  done
+  printf '%s.' "$out"
+}
+
+# read_text FILE: sets $text to it whole, its last line feeds kept.
+read_text() {
+  text=""
+  IFS= read -r -d '' text <"$1"
+}
+
+# occurrences TEXT FIND: how many times FIND occurs in TEXT.
+occurrences() {
+  local rest=$1 count=0
+  while [[ $rest == *"$2"* ]]; do
+    rest=${rest#*"$2"}
+    count=$((count + 1))
+  done
+  echo "$count"
+}
+
+# The entries, in arrays indexed alike; line[] is where each begins.
+fault=() file=() find=() replace=() suite=() tests=() line=()
+declare -A seen=()
+n=-1
+keys=" fault file find replace suite tests "
+end_record() {
+  [ "$n" -ge 0 ] && [ -n "${seen[$n.open]:-}" ] || return 0
+  local key
+  for key in fault file find replace suite; do
+    [ -n "${seen[$n.$key]:-}" ] || error "$catalogue:${line[n]}: no '$key:' line"
+  done
+  unset "seen[$n.open]"
+}
+[ -f "$catalogue" ] || error "no catalogue $catalogue"
+number=0
+while IFS= read -r text || [ -n "$text" ]; do
+  number=$((number + 1))
+  [[ $text == \#* ]] && continue
+  if [ -z "$text" ]; then
+    end_record
+    continue
+  fi
+  if [ "$n" -lt 0 ] || [ -z "${seen[$n.open]:-}" ]; then
+    n=$((n + 1))
+    seen[$n.open]=1
+    line[n]=$number
+    tests[n]=""
+  fi
+  [[ $text =~ ^([a-z]+):( (.*))?$ ]] || error "$catalogue:$number: not 'key: value': $text"
+  key=${BASH_REMATCH[1]} value=${BASH_REMATCH[3]}
+  [[ $keys == *" $key "* ]] || error "$catalogue:$number: unknown key '$key'"
+  [ -z "${seen[$n.$key]:-}" ] || error "$catalogue:$number: a second '$key:' line"
+  seen[$n.$key]=1
+  case $key in
+    find | replace)
+      value=$(unescape "$value") || error "$catalogue:$number: a backslash that is no \\n, \\t or \\\\"
+      value=${value%.}
+      ;;
+  esac
+  printf -v "${key}[$n]" '%s' "$value"
+done <"$catalogue"
+end_record
+
+# Each fault is checked against the files as they are now.
+workflows=$(cd "$top" && cmake --list-presets=workflow 2>/dev/null | sed -n 's/^  "\([^"]*\)".*/\1/p')
+for ((i = 0; i <= n; i++)); do
+  where="$catalogue:${line[i]}"
+  [ -n "${fault[i]}" ] || error "$where: the fault is not described"
+  [ -n "${find[i]}" ] || error "$where: nothing to find"
+  [ "${find[i]}" != "${replace[i]}" ] || error "$where: the replacement is the text itself"
+  [ -f "$top/${file[i]}" ] || error "$where: no file ${file[i]}"
+  git -C "$top" ls-files --error-unmatch -- "${file[i]}" >/dev/null 2>&1 ||
+    error "$where: ${file[i]} is not tracked"
+  read_text "$top/${file[i]}"
+  count=$(occurrences "$text" "${find[i]}")
+  [ "$count" -eq 1 ] || error "$where: the text to find occurs $count times in ${file[i]}, not once"
+  if [ "${suite[i]}" = script ]; then
+    [ -n "${tests[i]}" ] || error "$where: a script fault names the command that catches it in 'tests:'"
+  elif ! grep -qxF -- "${suite[i]}" <<<"$workflows"; then
+    error "$where: no suite '${suite[i]}': script, or one of: $(paste -sd' ' <<<"$workflows")"
+  fi
+done
+
+# The suites to run, in the catalogue's order, but dist first: it makes
+# every release file several times, and would otherwise finish long after
+# the rest.
+wanted=()
+for ((i = 0; i <= n; i++)); do
+  [ "${#suites[@]}" -eq 0 ] || [[ " ${suites[*]} " == *" ${suite[i]} "* ]] || continue
+  [[ " ${wanted[*]} " == *" ${suite[i]} "* ]] && continue
+  if [ "${suite[i]}" = dist ]; then wanted=(dist "${wanted[@]}"); else wanted+=("${suite[i]}"); fi
+done
+for name in "${suites[@]}"; do
+  [[ " ${wanted[*]} " == *" $name "* ]] || error "no fault of the suite '$name' in $catalogue"
+done
+
+# prepare SUITE: the copy for it in $work/SUITE/src, its files made those
+# tracked here now, committed.
+prepare() {
+  local src=$work/$1/src path
+  mkdir -p "$src"
+  if [ ! -d "$src/.git" ]; then
+    git -C "$src" init -q
+  fi
+  git -C "$src" reset -q --hard 2>/dev/null
+  # Only what differs is copied, so that a built copy stays built.
+  while IFS= read -r -d '' path; do
+    [ -f "$top/$path" ] || continue
+    if ! cmp -s "$top/$path" "$src/$path"; then
+      mkdir -p "$(dirname "$src/$path")"
+      cp -p "$top/$path" "$src/$path"
+    fi
+  done < <(git -C "$top" ls-files -z)
+  # A file no longer tracked here goes from the copy too.
+  comm -z -23 <(git -C "$src" ls-files -z | LC_ALL=C sort -z) \
+    <(git -C "$top" ls-files -z | LC_ALL=C sort -z) |
+    while IFS= read -r -d '' path; do rm -f "$src/$path"; done
+  git -C "$src" add -A
+  commit "$src" "the tree as checked out"
+  git -C "$src" rev-parse HEAD
+}
+
+# commit SRC MESSAGE: commits all of the copy with this checkout's dates,
+# so that what the build dates by them comes out as it does here.
+dates=$(git -C "$top" log -1 --format='%ad|%cd' --date=raw 2>/dev/null) ||
+  dates="1797897600 +0000|1797897600 +0000"
+commit() {
+  GIT_AUTHOR_DATE=${dates%|*} GIT_COMMITTER_DATE=${dates#*|} \
+    git -C "$1" -c user.name=faults -c user.email=faults@localhost \
+    commit -q -a --allow-empty -m "$2"
+}
+
+# run_tests SUITE SRC REGEX: the suite's tests (those matching REGEX, when
+# given) in the copy, or for `script` the command REGEX.
+run_tests() {
+  local name=$1 src=$2 regex=$3
+  if [ "$name" = script ]; then
+    (cd "$src" && bash -c "$regex")
+  elif [ -n "$regex" ]; then
+    (cd "$src" && ctest --preset "$name" --no-tests=error -R "$regex")
+  else
+    (cd "$src" && ctest --preset "$name")
+  fi
+}
+
+# verdict LINE: one line of what became of a fault or a suite, in the log
+# and in $work/SUITE/verdicts, which the run shows.
+verdict() { echo "$1" | tee -a "$work/$name/verdicts"; }
+
+# run_suite SUITE: every fault of it, a verdict for each, and the
+# survivors in $work/SUITE/survivors.
+run_suite() {
+  local name=$1 src=$work/$1/src base i regex="" whole=no
+  : >"$work/$name/survivors"
+  : >"$work/$name/verdicts"
+  base=$(prepare "$name") || { verdict "ERROR $name: the copy could not be made"; return 2; }
+  for ((i = 0; i <= n; i++)); do
+    [ "${suite[i]}" = "$name" ] || continue
+    if [ -z "${tests[i]}" ]; then
+      whole=yes
+    elif [ "$name" != script ]; then
+      regex+="${regex:+|}${tests[i]}"
+    fi
+  done
+  [ "$whole" = no ] || regex=""
+  # The copy as it is must build and pass the tests that are to catch the
+  # faults: else a fault would be caught by what was broken already.
+  if [ "$name" != script ]; then
+    (cd "$src" && { [ -f "build/$name/CMakeCache.txt" ] || cmake --preset "$name"; } &&
+      cmake --build --preset "$name") || {
+      verdict "ERROR $name: the copy without a fault does not build"
+      return 2
+    }
+    run_tests "$name" "$src" "$regex" || {
+      verdict "ERROR $name: the copy without a fault fails its tests"
+      return 2
+    }
+  else
+    for ((i = 0; i <= n; i++)); do
+      [ "${suite[i]}" = script ] || continue
+      run_tests script "$src" "${tests[i]}" || {
+        verdict "ERROR script: the command fails without the fault: ${tests[i]}"
+        return 2
+      }
+    done
+  fi
+  local target text caught
+  for ((i = 0; i <= n; i++)); do
+    [ "${suite[i]}" = "$name" ] || continue
+    target=$src/${file[i]}
+    read_text "$target"
+    printf '%s' "${text/"${find[i]}"/"${replace[i]}"}" >"$target"
+    commit "$src" "fault: ${fault[i]}"
+    echo "== fault: ${fault[i]} (${file[i]})"
+    caught=""
+    if [ "$name" != script ] && ! (cd "$src" && cmake --build --preset "$name"); then
+      caught="by the build"
+    elif ! run_tests "$name" "$src" "${tests[i]}"; then
+      caught="by ${tests[i]:-the whole suite}"
+    fi
+    git -C "$src" reset -q --hard "$base"
+    if [ -n "$caught" ]; then
+      verdict "caught ($name): ${fault[i]}, $caught"
+    else
+      verdict "SURVIVED ($name): ${fault[i]} (${catalogue##*/}:${line[i]})"
+      echo "$name: ${fault[i]} (${catalogue##*/}:${line[i]})" >>"$work/$name/survivors"
+    fi
+  done
+  # The copy left as it was, and built so, for the next run.
+  [ "$name" = script ] || (cd "$src" && cmake --build --preset "$name") >/dev/null 2>&1
+  return 0
+}
+
+started=$SECONDS
+status=0
+running=0
+for name in "${wanted[@]}"; do
+  mkdir -p "$work/$name"
+  (
+    begun=$SECONDS
+    run_suite "$name" >"$work/$name.log" 2>&1
+    result=$?
+    cat "$work/$name/verdicts"
+    echo "-- $name: $((SECONDS - begun)) s, log in $work/$name.log"
+    exit "$result"
+  ) &
+  running=$((running + 1))
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || status=2
+    running=$((running - 1))
+  fi
+done
+while [ "$running" -gt 0 ]; do
+  wait -n || status=2
+  running=$((running - 1))
+done
+
+survivors=$(for name in "${wanted[@]}"; do cat "$work/$name/survivors" 2>/dev/null; done)
+total=0
+for ((i = 0; i <= n; i++)); do
+  [[ " ${wanted[*]} " == *" ${suite[i]} "* ]] && total=$((total + 1))
+done
+echo "faults.sh: $total faults of ${#wanted[@]} suites in $((SECONDS - started)) s"
+if [ "$status" -ne 0 ]; then
+  echo "faults.sh: a suite could not be run (ERROR above)"
+  exit 2
+fi
+if [ -n "$survivors" ]; then
+  echo "faults.sh: these faults survived:"
+  echo "  ${survivors//$'\n'/$'\n'  }"
+  exit 1
+fi
+echo "faults.sh: every fault was caught"
+exit 0
+}
