@@ -36,9 +36,13 @@ if(NOT QHINT_SANITIZE AND NOT CMAKE_CROSSCOMPILING)
   endforeach()
 endif()
 
-# The runner of the catalogue of faults, on catalogues of its own.
-qhint_add_test(faults.runner TOOLS git
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/faults_test.sh)
+# The runner of the catalogue of faults, on catalogues of its own. The
+# runner works on the files that git tracks, so sources outside a git
+# checkout (the source tarball) have no runner to test.
+if(EXISTS ${PROJECT_SOURCE_DIR}/.git)
+  qhint_add_test(faults.runner TOOLS git
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/faults_test.sh)
+endif()
 
 # What cmake --install and CPack make of the build. The machine's GNU
 # triplet tells the package tests which names its packages must carry.
