@@ -9,8 +9,8 @@ if(NOT GTest_FOUND)
     message(FATAL_ERROR "GoogleTest not found: install libgtest-dev, or set "
       "QHINT_GOOGLETEST_SOURCE, or configure with -DBUILD_TESTING=OFF")
   endif()
-  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "Install GoogleTest (never: it is built for the tests alone)" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "Build GoogleMock (never: the tests do not use it)" FORCE)
   add_subdirectory(${QHINT_GOOGLETEST_SOURCE}
     ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
   # Not our code: its warnings are no errors of ours.

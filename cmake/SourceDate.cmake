@@ -21,7 +21,7 @@ function(qhint_source_date_epoch var source_dir)
     set(epoch ${QHINT_ARCHIVED_SOURCE_DATE_EPOCH})
   endif()
   # Only the sources' own repository, never one they happen to lie in.
-  find_program(QHINT_GIT git)
+  find_program(QHINT_GIT git DOC "The git that tells the sources' date")
   if(QHINT_GIT AND EXISTS ${source_dir}/.git)
     execute_process(COMMAND ${QHINT_GIT} -C ${source_dir} log -1 --format=%ct
       OUTPUT_VARIABLE committed OUTPUT_STRIP_TRAILING_WHITESPACE

@@ -4,7 +4,8 @@
 # since <string_view> includes some of them.
 set(CMAKE_SYSTEM_NAME Generic)
 set(CMAKE_SYSTEM_PROCESSOR i386)
-set(QHINT_PLATFORM dos CACHE STRING "The platform qhint is built for")
+# The platform that QHINT_PLATFORM defaults to.
+set(QHINT_TOOLCHAIN_PLATFORM dos)
 
 set(CMAKE_CXX_COMPILER g++)
 # The whole program is one 64 KB segment: no padding to align data, and

@@ -3,6 +3,8 @@
 # under wine. The parameter, which the windows presets set:
 #
 #   QHINT_TRIPLET   x86_64-w64-mingw32 (64-bit) or i686-w64-mingw32 (32-bit)
+set(QHINT_TRIPLET "" CACHE STRING
+  "The mingw-w64 triplet: x86_64-w64-mingw32 (64-bit) or i686-w64-mingw32 (32-bit)")
 if(NOT QHINT_TRIPLET MATCHES "^(x86_64|i686)-w64-mingw32$")
   message(FATAL_ERROR "The mingw-w64 toolchain needs QHINT_TRIPLET, "
     "x86_64-w64-mingw32 or i686-w64-mingw32 (use a windows preset)")
@@ -28,9 +30,11 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
 
 # wine64 runs 64-bit programs alone; wine runs both, given wine32.
 if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
-  find_program(QHINT_WINE NAMES wine64 wine PATHS /usr/lib/wine)
+  find_program(QHINT_WINE NAMES wine64 wine PATHS /usr/lib/wine
+    DOC "The wine that runs the tests; none: they are skipped")
 else()
-  find_program(QHINT_WINE NAMES wine PATHS /usr/lib/wine)
+  find_program(QHINT_WINE NAMES wine PATHS /usr/lib/wine
+    DOC "The wine that runs the tests; none: they are skipped")
 endif()
 if(QHINT_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${QHINT_WINE})

@@ -5,7 +5,7 @@
 option(QHINT_STATIC
   "Also build a statically linked qhint (static/qhint), which the tarball then holds" OFF)
 
-add_executable(qhint ${qhint_platform_sources})
+qhint_add_program(qhint)
 # Read-only relocations, as Debian links its programs; most of its
 # compilers do so unasked, but not every one (mips64el).
 target_link_options(qhint PRIVATE LINKER:--as-needed LINKER:-z,relro)
@@ -18,9 +18,7 @@ if(QHINT_STATIC)
   # it (QHINT_MUSL), whose static programs start with a fraction of
   # glibc's work and size; the core is compiled again for it, against its
   # headers.
-  add_executable(qhint_static ${qhint_platform_sources} ${qhint_core_sources})
-  target_include_directories(qhint_static PRIVATE ${PROJECT_SOURCE_DIR})
-  target_compile_options(qhint_static PRIVATE ${qhint_lean_flags})
+  qhint_add_program(qhint_static CORE_SOURCES)
   if(QHINT_MUSL)
     qhint_link_musl(qhint_static)
   else()
@@ -34,7 +32,7 @@ endif()
 # shell completions and the fuzzing seeds. Built for the machine the
 # program is for, it runs under the emulator when that is another one.
 add_executable(qhint_list_topics app/list_topics.cc)
-target_link_libraries(qhint_list_topics PRIVATE qhint_core)
+target_link_libraries(qhint_list_topics PRIVATE qhint_core qhint_flags)
 if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
   message(FATAL_ERROR "Cross-building for Linux needs an emulator to run the "
     "topic list at build time: set CMAKE_CROSSCOMPILING_EMULATOR (the linux "

@@ -4,7 +4,7 @@
 # before anything is built when the dist is configured, and again before
 # dist/ is written.
 function(qhint_signing_gpg var key)
-  find_program(QHINT_GPG gpg)
+  find_program(QHINT_GPG gpg DOC "The gpg that signs SHA256SUMS")
   if(NOT QHINT_GPG)
     message(FATAL_ERROR "QHINT_SIGNING_KEY is set, but gpg is not installed "
       "(Debian: apt-get install gpg)")

@@ -1,7 +1,9 @@
 # The tests of qhint.com, under DOSBox, with QTEST.COM to see the screen
 # and to make writes fail. The unit tests of the same core sources run in
 # the other builds.
-add_dos_com(qtest qtest-dos.cc)
+add_executable(qtest qtest-dos.cc)
+add_dos_com(qtest)
+target_link_libraries(qtest PRIVATE qhint_flags)
 target_include_directories(qtest PRIVATE ${PROJECT_SOURCE_DIR})
 qhint_groups(dos_test.sh dos)
 foreach(group IN LISTS dos_groups)

@@ -23,6 +23,7 @@ qhint_add_unit_tests(
 # The helper that paints a console, runs qhint in it and reads the cells
 # back (e2e.console).
 add_executable(qtest qtest-win32.cc)
+target_link_libraries(qtest PRIVATE qhint_flags)
 foreach(group IN LISTS e2e_groups)
   qhint_add_test(e2e.${group} TOOLS ${e2e_${group}_tools}
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_test.sh $<TARGET_FILE:qhint> ${group})
@@ -35,7 +36,8 @@ endforeach()
 
 # Every test shares one wine server and a prefix in the build tree, which
 # keeps the suite quick and the home folder untouched.
-find_program(QHINT_WINESERVER NAMES wineserver64 wineserver PATHS /usr/lib/wine)
+find_program(QHINT_WINESERVER NAMES wineserver64 wineserver PATHS /usr/lib/wine
+  DOC "The wineserver that the tests wait for")
 set(wine_environment
   WINEPREFIX=${PROJECT_BINARY_DIR}/wine-prefix
   WINEDEBUG=-all
