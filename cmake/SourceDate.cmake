@@ -1,6 +1,7 @@
 # The date that the packages and the files made from the sources carry,
 # so that the same sources give the same bytes, whoever builds them and
-# whenever: SOURCE_DATE_EPOCH when the caller sets it; otherwise the
+# whenever: SOURCE_DATE_EPOCH when the caller sets it (an empty one is
+# taken as unset, as a shell's `SOURCE_DATE_EPOCH=` means); otherwise the
 # committer date of the commit being built; otherwise, for sources that
 # git archive wrote out (the source tarball), that commit's date, which
 # git writes into the line below (export-subst in .gitattributes);
@@ -12,7 +13,7 @@ set(QHINT_FALLBACK_SOURCE_DATE_EPOCH 1797897600)
 # qhint_source_date_epoch(VAR SOURCE_DIR): sets VAR to that date, in
 # seconds since 1970. Works in a project and in a cmake -P script alike.
 function(qhint_source_date_epoch var source_dir)
-  if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  if(NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
     set(${var} $ENV{SOURCE_DATE_EPOCH} PARENT_SCOPE)
     return()
   endif()

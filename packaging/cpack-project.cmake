@@ -1,8 +1,8 @@
 # cpack reads this before it makes each package. The files in every
 # archive carry the sources' date (cmake/SourceDate.cmake), so that the
 # same sources make the same package, unless the one who packages sets
-# SOURCE_DATE_EPOCH.
-if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+# SOURCE_DATE_EPOCH. An empty one counts as unset: rpm refuses it.
+if("$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
   set(ENV{SOURCE_DATE_EPOCH} ${CPACK_QHINT_SOURCE_DATE_EPOCH})
 endif()
 # A zip holds that date as a clock shows it, with no time zone: the clock
