@@ -45,23 +45,15 @@ read -r -a runner <<<"${QHINT_RUNNER:-}"
 # packages must still have the modes a package wants (check_modes).
 umask 002
 
-# What each machine is called: by Debian, by rpm, and by uname -m there,
-# which names the tarball.
-while read -r triplet debian rpm machine; do
-  if [ "$triplet" = "${QHINT_TRIPLET:-x86_64-linux-gnu}" ]; then
+# What the machine of the compiler's triplet is called (cmake/machines.txt):
+# by Debian, by rpm, and by uname -m there, which names the tarball. The
+# first row is the machine that builds.
+source "$here/machines.sh"
+while read -r debian rpm machine triplet _; do
+  if [ -z "${debian_arch:-}" ] || [ "$triplet" = "${QHINT_TRIPLET:-}" ]; then
     debian_arch=$debian rpm_arch=$rpm machine_name=$machine
   fi
-done <<'MACHINES'
-x86_64-linux-gnu        amd64    x86_64   x86_64
-i686-linux-gnu          i386     i686     i686
-aarch64-linux-gnu       arm64    aarch64  aarch64
-arm-linux-gnueabihf     armhf    armv7hl  armv7l
-arm-linux-gnueabi       armel    armv5tel armv5tel
-riscv64-linux-gnu       riscv64  riscv64  riscv64
-powerpc64le-linux-gnu   ppc64el  ppc64le  ppc64le
-s390x-linux-gnu         s390x    s390x    s390x
-mips64el-linux-gnuabi64 mips64el mips64el mips64
-MACHINES
+done < <(machine_rows)
 
 # Runs the topic list tool, under the runner where there is one.
 topics() { "${runner[@]}" "$list_topics" "$@"; }
