@@ -22,7 +22,7 @@ answer_groups "$@"
 group=$1
 source=$2
 dist=$3/dist
-version=1.0.0
+version=${QHINT_VERSION:?the version of the project, which CTest gives the test}
 if [ ! -f "$dist/SHA256SUMS" ]; then
   echo "FAIL: no release files in $dist (tests/dist_test.sh keeps them)"
   exit 1
