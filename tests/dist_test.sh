@@ -73,8 +73,8 @@ expected=$(
     echo "qhint-$version-1.$rpm.rpm"
     echo "qhint-$version-linux-$machine.tar.gz"
   done < <(machine_rows)
-  printf '%s\n' SHA256SUMS qhint-$version-dos.zip qhint-$version-win32.zip qhint-$version-win64.zip
-  printf '%s\n' qhint-$version.tar.gz qhint-$version-win32.msi qhint-$version-win64.msi \
+  printf '%s\n' SHA256SUMS "qhint-$version-dos.zip" "qhint-$version-win32.zip" "qhint-$version-win64.zip"
+  printf '%s\n' "qhint-$version.tar.gz" "qhint-$version-win32.msi" "qhint-$version-win64.msi" \
     winget/Quandrel.Qhint.yaml winget/Quandrel.Qhint.installer.yaml \
     winget/Quandrel.Qhint.locale.en-US.yaml scoop/qhint.json
 )

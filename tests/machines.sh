@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # machine_rows: the rows of the table of Linux machines, cmake/machines.txt,
 # without its comments, for a script to read its columns from:
 #   DEBIAN RPM UNAME TRIPLET MUSL QEMU DESCRIPTION

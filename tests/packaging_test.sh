@@ -723,7 +723,7 @@ check_guide() {
 test_zip() {
   local name
   name=$(sed -n 's/^set(CPACK_PACKAGE_FILE_NAME "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
-  [[ $name == qhint-$version-win* ]] || fail "the zip is named $name"
+  [[ $name == qhint-"$version"-win* ]] || fail "the zip is named $name"
   package ZIP "$name.zip" || return
   mkdir "$work/x" && (cd "$work/x" && cmake -E tar xf "$package")
   expect "the zip's top folder" "$name" "$(ls "$work/x")"
