@@ -3,5 +3,5 @@
 # without its comments, for a script to read its columns from:
 #   DEBIAN RPM UNAME TRIPLET MUSL QEMU DESCRIPTION
 machine_rows() {
-  grep -v -e '^[[:space:]]*#' -e '^[[:space:]]*$' "${BASH_SOURCE[0]%/*}/../cmake/machines.txt"
+  grep -v -e '^[[:space:]]*#' -e '^[[:space:]]*$' "$(dirname "${BASH_SOURCE[0]}")/../cmake/machines.txt"
 }
