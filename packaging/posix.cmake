@@ -158,15 +158,14 @@ qhint_posix_layout(rpm EXCLUDE_FROM_ALL PROGRAM ${posix_stripped} MAN ${posix_ou
   DOCS ${posix_license})
 
 # The names each kind of package gives the machine, from what uname -m
-# prints on it.
+# prints on it (cmake/machines.txt).
 block(PROPAGATE CPACK_DEBIAN_PACKAGE_ARCHITECTURE CPACK_RPM_PACKAGE_ARCHITECTURE)
-set(machines x86_64 i686 aarch64 armv7l armv5tel riscv64 ppc64le s390x mips64)
-set(debian_names amd64 i386 arm64 armhf armel riscv64 ppc64el s390x mips64el)
-set(rpm_names x86_64 i686 aarch64 armv7hl armv5tel riscv64 ppc64le s390x mips64el)
-list(FIND machines "${CMAKE_SYSTEM_PROCESSOR}" machine)
+include(${PROJECT_SOURCE_DIR}/cmake/machines.cmake)
+qhint_machines()
+list(FIND qhint_machines_uname "${CMAKE_SYSTEM_PROCESSOR}" machine)
 if(machine GREATER_EQUAL 0)
-  list(GET debian_names ${machine} CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
-  list(GET rpm_names ${machine} CPACK_RPM_PACKAGE_ARCHITECTURE)
+  list(GET qhint_machines_debian ${machine} CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+  list(GET qhint_machines_rpm ${machine} CPACK_RPM_PACKAGE_ARCHITECTURE)
 elseif(CMAKE_CROSSCOMPILING)
   message(FATAL_ERROR "No package names for the machine '${CMAKE_SYSTEM_PROCESSOR}'")
 endif()

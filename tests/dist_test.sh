@@ -18,7 +18,8 @@ source=$1
 keep=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/test_lib.sh"
-url=https://example.org/qhint/releases/1.0.0
+version=${QHINT_VERSION:?the version of the project, which CTest gives the test}
+url=https://example.org/qhint/releases/$version
 
 commit=$(git -C "$source" rev-parse HEAD) || { echo "FAIL: no commit"; exit 1; }
 other=$work
@@ -65,24 +66,15 @@ listing() { (cd "$1" 2>/dev/null && find . -type f | sed 's|^\./||' | LC_ALL=C s
 files=$(listing "$one/dist" | grep -v -x -F SHA256SUMS.asc)
 # For each Linux machine: its Debian name, its rpm name, and what uname -m
 # prints there, which names the tarball.
+source "$here/machines.sh"
 expected=$(
-  while read -r debian rpm machine; do
-    echo "qhint_1.0.0_$debian.deb"
-    echo "qhint-1.0.0-1.$rpm.rpm"
-    echo "qhint-1.0.0-linux-$machine.tar.gz"
-  done <<'MACHINES'
-amd64    x86_64   x86_64
-i386     i686     i686
-arm64    aarch64  aarch64
-armhf    armv7hl  armv7l
-armel    armv5tel armv5tel
-riscv64  riscv64  riscv64
-ppc64el  ppc64le  ppc64le
-s390x    s390x    s390x
-mips64el mips64el mips64
-MACHINES
-  printf '%s\n' SHA256SUMS qhint-1.0.0-dos.zip qhint-1.0.0-win32.zip qhint-1.0.0-win64.zip
-  printf '%s\n' qhint-1.0.0.tar.gz qhint-1.0.0-win32.msi qhint-1.0.0-win64.msi \
+  while read -r debian rpm machine _; do
+    echo "qhint_${version}_$debian.deb"
+    echo "qhint-$version-1.$rpm.rpm"
+    echo "qhint-$version-linux-$machine.tar.gz"
+  done < <(machine_rows)
+  printf '%s\n' SHA256SUMS "qhint-$version-dos.zip" "qhint-$version-win32.zip" "qhint-$version-win64.zip"
+  printf '%s\n' "qhint-$version.tar.gz" "qhint-$version-win32.msi" "qhint-$version-win64.msi" \
     winget/Quandrel.Qhint.yaml winget/Quandrel.Qhint.installer.yaml \
     winget/Quandrel.Qhint.locale.en-US.yaml scoop/qhint.json
 )

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds qhint for every Linux machine of the linux-* presets, or for the
-# ones named, and runs each one's whole suite, under qemu where the
+# Builds qhint for every Linux machine of the table (cmake/machines.txt),
+# or for the ones named, and runs each one's whole suite, under qemu where the
 # machine is not this one; then prints what ran where.
 #
 #   tests/every_machine.sh [MACHINE...]     (MACHINE: amd64, arm64, ...)
@@ -9,8 +9,8 @@ cd "$(dirname "$0")/.."
 
 machines=("$@")
 if [ "${#machines[@]}" -eq 0 ]; then
-  mapfile -t machines < <(cmake --list-presets=configure |
-    sed -n 's/^ *"linux-\([^"]*\)".*/\1/p')
+  source tests/machines.sh
+  mapfile -t machines < <(machine_rows | cut -d ' ' -f 1)
 fi
 
 failed=()

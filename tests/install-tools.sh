@@ -44,9 +44,19 @@ bench=(cmake make g++ musl-dev valgrind strace)
 # are the emulators on Debian 12 and, on Debian 13, links to qemu-user's
 # qemu-ARCH, static there too; and the GoogleTest sources to build with
 # each compiler.
-cross_compilers=(g++-i686-linux-gnu g++-aarch64-linux-gnu
-  g++-arm-linux-gnueabihf g++-arm-linux-gnueabi g++-riscv64-linux-gnu
-  g++-powerpc64le-linux-gnu g++-s390x-linux-gnu g++-mips64el-linux-gnuabi64)
+# Each machine of the table but this one (cmake/machines.txt) gives its
+# compiler here, and its musl below: musl_machines holds an entry
+# ARCH:TRIPLET:MUSL for each, Debian's name for the machine, its compiler's
+# triplet and musl's folder name.
+source "$(dirname "$0")/machines.sh"
+cross_compilers=()
+musl_machines=()
+while read -r debian _ _ triplet musl qemu _; do
+  if [ "$qemu" != - ]; then
+    cross_compilers+=("g++-$triplet")
+    musl_machines+=("$debian:$triplet:$musl")
+  fi
+done < <(machine_rows)
 # musl, which the tarball's static program is linked against: this
 # machine's here, the other machines' by other_musl below.
 cross=("${test[@]}" "${cross_compilers[@]}" musl-dev qemu-user-static
@@ -165,18 +175,8 @@ done
 # the release has one (the architecture is added where missing); where it
 # has none (riscv64 on Debian 12, mips64el on Debian 13), musl from the
 # release's own source package, built with Debian's cross compiler for the
-# machine (which those suites install), into /usr/local. Each entry is
-# ARCH:TRIPLET:MUSL, Debian's name for the machine, its compiler's triplet
-# and musl's folder name, as the linux-* presets name them
-# (cmake/musl.cmake looks below /usr and /usr/local).
-musl_machines=(i386:i686-linux-gnu:i386-linux-musl
-  arm64:aarch64-linux-gnu:aarch64-linux-musl
-  armhf:arm-linux-gnueabihf:arm-linux-musleabihf
-  armel:arm-linux-gnueabi:arm-linux-musleabi
-  riscv64:riscv64-linux-gnu:riscv64-linux-musl
-  ppc64el:powerpc64le-linux-gnu:powerpc64le-linux-musl
-  s390x:s390x-linux-gnu:s390x-linux-musl
-  mips64el:mips64el-linux-gnuabi64:mips64el-linux-musl)
+# machine (which those suites install), into /usr/local, for each entry of
+# musl_machines above (cmake/musl.cmake looks below /usr and /usr/local).
 
 # build_musl TRIPLET MUSL: musl from the source package of this Debian
 # release, configured as Debian's package is, for TRIPLET's machine, into

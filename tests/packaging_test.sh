@@ -35,6 +35,7 @@ zip      win32  file flock
 dos-zip  dos    flock
 '
 answer_groups "$@"
+version=${QHINT_VERSION:?the version of the project, which CTest gives the test}
 
 build=$(cd "$1" && pwd)
 list_topics=$2
@@ -45,23 +46,14 @@ read -r -a runner <<<"${QHINT_RUNNER:-}"
 # packages must still have the modes a package wants (check_modes).
 umask 002
 
-# What each machine is called: by Debian, by rpm, and by uname -m there,
-# which names the tarball.
-while read -r triplet debian rpm machine; do
-  if [ "$triplet" = "${QHINT_TRIPLET:-x86_64-linux-gnu}" ]; then
+# What the machine of the compiler's triplet is called (cmake/machines.txt):
+# by Debian, by rpm, and by uname -m there, which names the tarball.
+source "$here/machines.sh"
+while read -r debian rpm machine triplet _; do
+  if [ "$triplet" = "${QHINT_TRIPLET:-}" ]; then
     debian_arch=$debian rpm_arch=$rpm machine_name=$machine
   fi
-done <<'MACHINES'
-x86_64-linux-gnu        amd64    x86_64   x86_64
-i686-linux-gnu          i386     i686     i686
-aarch64-linux-gnu       arm64    aarch64  aarch64
-arm-linux-gnueabihf     armhf    armv7hl  armv7l
-arm-linux-gnueabi       armel    armv5tel armv5tel
-riscv64-linux-gnu       riscv64  riscv64  riscv64
-powerpc64le-linux-gnu   ppc64el  ppc64le  ppc64le
-s390x-linux-gnu         s390x    s390x    s390x
-mips64el-linux-gnuabi64 mips64el mips64el mips64
-MACHINES
+done < <(machine_rows)
 
 # Runs the topic list tool, under the runner where there is one.
 topics() { "${runner[@]}" "$list_topics" "$@"; }
@@ -304,7 +296,7 @@ scratch_dpkg() {
 }
 
 test_deb() {
-  package DEB "qhint_1.0.0_${debian_arch}.deb" || return
+  package DEB "qhint_${version}_${debian_arch}.deb" || return
   local field
   for field in Package:qhint Section:utils Architecture:$debian_arch \
     Recommends:bash-completion; do
@@ -372,7 +364,7 @@ test_deb() {
 # even for information; the tags that cannot be mended are overridden in
 # the package itself.
 test_lintian() {
-  package DEB "qhint_1.0.0_${debian_arch}.deb" || return
+  package DEB "qhint_${version}_${debian_arch}.deb" || return
   local status=0
   lintian --display-info --fail-on error,warning,info "$package" >"$work/lintian.log" 2>&1 || status=$?
   expect "lintian's report" "" \
@@ -381,7 +373,7 @@ test_lintian() {
 }
 
 test_rpm() {
-  package RPM "qhint-1.0.0-1.${rpm_arch}.rpm" || return
+  package RPM "qhint-$version-1.${rpm_arch}.rpm" || return
   local query
   query=$(rpm -qp --qf '%{NAME}|%{ARCH}|%{LICENSE}|%{BUILDHOST}\n' "$package")
   expect "name, machine, license and build host" \
@@ -417,7 +409,7 @@ test_rpm() {
 # release is signed when it is published, with a key that the build never
 # holds.
 test_rpmlint() {
-  package RPM "qhint-1.0.0-1.${rpm_arch}.rpm" || return
+  package RPM "qhint-$version-1.${rpm_arch}.rpm" || return
   rpmlint -c "$here/../packaging/rpmlint.toml" "$package" >"$work/rpmlint.log" 2>&1
   local found
   found=$(grep -E '^[^ ]+: [EW]: ' "$work/rpmlint.log")
@@ -431,7 +423,7 @@ test_rpmlint() {
 
 test_tgz() {
   # Only a tarball of the static program has the release's name.
-  local name=qhint-1.0.0-linux-$machine_name static=
+  local name=qhint-$version-linux-$machine_name static=
   if cache_has "$build/CMakeCache.txt" QHINT_STATIC:BOOL=ON; then
     static=yes
   else
@@ -675,12 +667,12 @@ test_complete-tree() { complete_installed tree; }
 test_complete-alone() { complete_installed tree "" planted; }
 
 test_complete-deb() {
-  package DEB "qhint_1.0.0_${debian_arch}.deb" || return
+  package DEB "qhint_${version}_${debian_arch}.deb" || return
   complete_installed deb "$package"
 }
 
 test_complete-rpm() {
-  package RPM "qhint-1.0.0-1.${rpm_arch}.rpm" || return
+  package RPM "qhint-$version-1.${rpm_arch}.rpm" || return
   complete_installed rpm "$package"
 }
 
@@ -731,7 +723,7 @@ check_guide() {
 test_zip() {
   local name
   name=$(sed -n 's/^set(CPACK_PACKAGE_FILE_NAME "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
-  [[ $name == qhint-1.0.0-win* ]] || fail "the zip is named $name"
+  [[ $name == qhint-"$version"-win* ]] || fail "the zip is named $name"
   package ZIP "$name.zip" || return
   mkdir "$work/x" && (cd "$work/x" && cmake -E tar xf "$package")
   expect "the zip's top folder" "$name" "$(ls "$work/x")"
@@ -763,7 +755,7 @@ test_zip() {
 # files that DOS can show, lines ended in CR LF, the user's guide among
 # them.
 test_dos-zip() {
-  package ZIP qhint-1.0.0-dos.zip || return
+  package ZIP qhint-$version-dos.zip || return
   mkdir "$work/x" && (cd "$work/x" && cmake -E tar xf "$package")
   expect "files in the zip" \
     "$(printf '%s\n' APPINFO/QHINT.LSM BIN/QHINT.COM DOC/QHINT/LICENSE.TXT DOC/QHINT/README.TXT)" \

@@ -22,7 +22,12 @@ answer_groups "$@"
 group=$1
 source=$2
 dist=$3/dist
-version=1.0.0
+version=${QHINT_VERSION:?the version of the project, which CTest gives the test}
+# The machine that builds, the one whose programs run here unemulated
+# (cmake/machines.txt): its names, and its preset.
+source "$here/machines.sh"
+read -r host_debian host_rpm host_uname _ < <(machine_rows | awk '$6 == "-"')
+host_preset=linux-$host_debian
 if [ ! -f "$dist/SHA256SUMS" ]; then
   echo "FAIL: no release files in $dist (tests/dist_test.sh keeps them)"
   exit 1
@@ -70,16 +75,16 @@ test_source() {
     [ -f "$stage/usr/share/bash-completion/completions/qhint" ] && pass "QHINT_ZSH_COMPLETION_DIR=share/zsh/vendor-completions" ||
     { fail "QHINT_ZSH_COMPLETION_DIR=share/zsh/vendor-completions"; tail -20 "$work/install.log"; }
 
-  # The release's x86_64 packages, made again from the tarball: the same
-  # bytes, so the date came with it.
+  # The release's packages for this machine, made again from the tarball:
+  # the same bytes, so the date came with it.
   (cd "$top" && umask 022 && cmake -DSOURCE="$top" -DBUILD="$top/build/dist" \
-    -DOUT="$work/again" -DPRESETS=linux-amd64 \
+    -DOUT="$work/again" -DPRESETS="$host_preset" \
     "-DMAINTAINER=Qhint developers <qhint@example.org>" \
     -DHOMEPAGE=https://example.org/qhint -P packaging/dist.cmake) \
-    >"$work/again.log" 2>&1 || { fail "the x86_64 packages from the tarball"; tail -20 "$work/again.log"; }
+    >"$work/again.log" 2>&1 || { fail "this machine's packages from the tarball"; tail -20 "$work/again.log"; }
   local package
-  for package in "qhint_${version}_amd64.deb" "qhint-$version-1.x86_64.rpm" \
-    "qhint-$version-linux-x86_64.tar.gz"; do
+  for package in "qhint_${version}_$host_debian.deb" "qhint-$version-1.$host_rpm.rpm" \
+    "qhint-$version-linux-$host_uname.tar.gz"; do
     cmp -s "$work/again/$package" "$dist/$package" && pass "$package from the tarball is the release's" ||
       fail "$package from the tarball differs from the release's"
   done
@@ -132,14 +137,14 @@ test_signature() {
   while IFS='|' read -r case path expected; do
     echo kept >"$out/SHA256SUMS"
     env PATH="$path" "$cmake" -DSOURCE="$source" -DBUILD="$work/build" -DOUT="$out" \
-      -DPRESETS=linux-amd64 -DSIGNING_KEY=0123456789ABCDEF0123456789ABCDEF01234567 \
+      -DPRESETS="$host_preset" -DSIGNING_KEY=0123456789ABCDEF0123456789ABCDEF01234567 \
       -P "$source/packaging/dist.cmake" >"$work/$case.log" 2>&1
     local status=$?
     # CMake wraps its messages.
     [ "$status" -ne 0 ] && tr -s ' \n' '  ' <"$work/$case.log" | grep -q -F "$expected" && pass "$case: stops, saying so" ||
       fail "$case: status $status, and not '$expected': $(cat "$work/$case.log")"
     [ "$(ls "$out")" = SHA256SUMS ] && [ "$(cat "$out/SHA256SUMS")" = kept ] &&
-      [ ! -e "$work/build/dist-linux-amd64" ] && pass "$case: dist/ and the build left as they were" ||
+      [ ! -e "$work/build/dist-$host_preset" ] && pass "$case: dist/ and the build left as they were" ||
       fail "$case: dist/ or the build changed"
   done <<CASES
 key not in the keyring|$PATH|which is no secret key of the keyring in GNUPGHOME, $GNUPGHOME

@@ -23,6 +23,7 @@ dos-date  dos    git
 exe-time  win32
 '
 answer_groups "$@"
+version=${QHINT_VERSION:?the version of the project, which CTest gives the test}
 
 build=$(cd "$1" && pwd)
 group=$2
@@ -206,17 +207,17 @@ test_dos-date() {
   TZ=$east build_scratch "$work/east" dos || return
   TZ=$east pack "$work/east" "$work/east-zip" ZIP || return
   expect "Entered-date, committed at $(date -u -d "@$late" '+%F %R') UTC, made in $east" \
-    "$(date -u -d "@$late" +%F)" "$(lsm_date "$work/east-zip/qhint-1.0.0-dos.zip")"
+    "$(date -u -d "@$late" +%F)" "$(lsm_date "$work/east-zip/qhint-$version-dos.zip")"
   expect "the zip's clock, packed in $east" "$(date -u -d "@$late" '+%F %T')" \
-    "$(zip_clock "$work/east-zip/qhint-1.0.0-dos.zip")"
+    "$(zip_clock "$work/east-zip/qhint-$version-dos.zip")"
   TZ=UTC pack "$work/east" "$work/utc-zip" ZIP || return
-  cmp -s "$work/east-zip/qhint-1.0.0-dos.zip" "$work/utc-zip/qhint-1.0.0-dos.zip" &&
+  cmp -s "$work/east-zip/qhint-$version-dos.zip" "$work/utc-zip/qhint-$version-dos.zip" &&
     pass "the zip packed in $east is the one packed in UTC" ||
     fail "the zip packed in $east is not the one packed in UTC"
   SOURCE_DATE_EPOCH=$early TZ=$west build_scratch "$work/west" dos || return
   SOURCE_DATE_EPOCH=$early TZ=$west pack "$work/west" "$work/west-zip" ZIP || return
   expect "Entered-date, SOURCE_DATE_EPOCH $(date -u -d "@$early" '+%F %R') UTC, made in $west" \
-    "$(date -u -d "@$early" +%F)" "$(lsm_date "$work/west-zip/qhint-1.0.0-dos.zip")"
+    "$(date -u -d "@$early" +%F)" "$(lsm_date "$work/west-zip/qhint-$version-dos.zip")"
 }
 
 # pe_time EXE: the link time in a PE file's header: after the "PE\0\0" at
