@@ -87,7 +87,7 @@ MACHINES
     winget/Quandrel.Qhint.locale.en-US.yaml scoop/qhint.json
 )
 expected=$(LC_ALL=C sort <<<"$expected")
-[ "$files" = "$expected" ] && pass "the files of dist/" || fail "dist/ holds: $(echo $files)"
+[ "$files" = "$expected" ] && pass "the files of dist/" || fail "dist/ holds: ${files//$'\n'/ }"
 [ "$(listing "$two/dist")" = "$files" ] && pass "the files of both dist/" ||
   fail "the two dist/ folders hold different files"
 [ -f "$one/dist/SHA256SUMS.asc" ] && pass "SHA256SUMS.asc from a signed dist" || fail "no SHA256SUMS.asc from a signed dist"

@@ -90,7 +90,7 @@ check_write_error() {
   windows && end='^M$'
   if [ "$status" -ne 1 ]; then
     fail "$what: exit status $status, not 1"
-  elif [[ "$(cat -A "$work/err")" != "qhint: write error: "$reason"$end" ]]; then
+  elif [[ "$(cat -A "$work/err")" != "qhint: write error: $reason$end" ]]; then
     fail "$what: standard error is: $(cat -A "$work/err")"
   else
     pass "$what"
@@ -146,6 +146,7 @@ test_unknown() {
 test_echo() {
   local topic shown
   while IFS='|' read -r topic shown; do
+    # shellcheck disable=SC2059 # the table writes bytes as printf escapes
     run "$(printf "$topic")"
     want_closing "$shown"
     check "topic $topic"
@@ -230,6 +231,7 @@ LIMITS
   # A pipe whose reader is gone, made so without a race: the read end of a
   # fifo is closed before qhint starts.
   mkfifo "$work/fifo"
+  # shellcheck disable=SC2094 # the fifo is opened twice on purpose
   exec 4<>"$work/fifo" 5>"$work/fifo" 4<&-
   "${qhint[@]}" nebil >&5 2>"$work/err"
   status=$?
@@ -380,8 +382,7 @@ shown_rows() {
 # when it has not within SECONDS.
 run_pane() {
   # On a loaded machine the server now and then fails to start.
-  local try
-  for try in 1 2 3; do
+  for _ in 1 2 3; do
     tmux -S "$socket" -f /dev/null new-session -d -x 80 -y 25 \
       "bash $(printf '%q' "$1")" 2>"$work/tmux.err" && break
     sleep 1

@@ -58,6 +58,7 @@ entry "a text that is there twice" "exit" "quit" >"$work/twice.txt"
 run twice 2
 said twice "not once"
 
+# shellcheck disable=SC2001 # one line of several, which ${//} cannot anchor
 sed 's/^suite: script$/suite: no-such-suite/' <<<"$caught" >"$work/suite.txt"
 run suite 2
 said suite "no suite 'no-such-suite'"

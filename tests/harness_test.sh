@@ -181,6 +181,7 @@ test_crlf_text() {
   local want text
   while IFS='|' read -r want text; do
     [ -n "$want" ] || continue
+    # shellcheck disable=SC2059 # the table writes bytes as printf escapes
     printf "$text" >"$work/text"
     expect_verdict "text [$text]" "$want" is_crlf_text "$work/text"
   done <<'TEXTS'

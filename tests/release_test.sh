@@ -168,6 +168,7 @@ installer_case() {
   prefix=$(mktemp -d -p "$work" "wine-$name.XXXX")
   export WINEPREFIX=$prefix WINEDEBUG=-all
   bash "$here/wine_server.sh" start wine wineserver
+  # shellcheck disable=SC1003 # a Windows folder, ended by its backslash
   if [ "$bits" = 64 ]; then folder='C:\Program Files\Qhint\'; else folder='C:\Program Files (x86)\Qhint\'; fi
   local unix=$prefix/drive_c/${folder#C:\\}
   unix=${unix//\\//}

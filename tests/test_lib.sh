@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the shell test scripts: their groups, a work folder removed at
 # exit, counts of passed and failed checks, the closing line that CTest
 # shows, and the closing screen's lines.
@@ -43,6 +44,7 @@ finish() {
   [ "$failed" -eq 0 ]
 }
 
+# shellcheck disable=SC2154 # each script sets its own $groups
 group_names() { awk 'NF { print $1 }' <<<"$groups"; }
 
 # answer_groups ARGUMENT...: with --groups PLATFORM, prints the groups for
