@@ -14,10 +14,11 @@
 #
 #   dist_test.sh SOURCE [KEEP]
 set -u
-source=$1
-keep=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/test_lib.sh"
+usage_unless 1 2 "$@"
+source=$1
+keep=${2:-}
 url=https://example.org/qhint/releases/1.0.0
 
 commit=$(git -C "$source" rev-parse HEAD) || { echo "FAIL: no commit"; exit 1; }

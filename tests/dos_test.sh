@@ -27,6 +27,7 @@ runtime   dos  dosbox
 launched  dos  dosbox
 '
 answer_groups "$@"
+usage_unless 3 3 "$@"
 
 qhint_com=$1
 qtest_com=$2

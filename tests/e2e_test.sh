@@ -34,6 +34,7 @@ one_write         posix        strace script
 console           win32        tmux
 '
 answer_groups "$@"
+usage_unless 2 2 "$@"
 
 # The command that runs the program: under the runner, where there is one.
 read -r -a runner <<<"${QHINT_RUNNER:-}"

@@ -79,6 +79,8 @@ if [ "${1:-}" = --dry-run ]; then
   dry_run=yes
   shift
 fi
+source "$(dirname "$0")/usage.sh"
+usage_unless 0 "" "$@"
 suites=("$@")
 [ "${#suites[@]}" -gt 0 ] || suites=(test)
 wanted=()

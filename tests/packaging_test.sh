@@ -35,6 +35,7 @@ zip      win32  file flock
 dos-zip  dos    flock
 '
 answer_groups "$@"
+usage_unless 3 3 "$@"
 
 build=$(cd "$1" && pwd)
 list_topics=$2

@@ -25,6 +25,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tests/test_lib.sh
+[ "$*" = --list ] || usage_unless 0 0 "$@"
 readme=README.md
 
 # The lines of the sh blocks, each as "LINE_NUMBER TEXT".

@@ -19,6 +19,7 @@ installers  posix  wine wineserver wixl msibuild msiinfo faketime
 manifests   posix  python3 msiinfo unzip
 '
 answer_groups "$@"
+usage_unless 3 3 "$@"
 group=$1
 source=$2
 dist=$3/dist
