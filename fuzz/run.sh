@@ -4,6 +4,8 @@
 #
 #   fuzz/run.sh BUILD_DIR [SECONDS]
 set -euo pipefail
+source "$(dirname "$0")/../tests/usage.sh"
+usage_unless 1 2 "$@"
 build=$1
 seconds=${2:-30}
 work=$(mktemp -d)

@@ -14,10 +14,11 @@
 #
 #   dist_test.sh SOURCE [KEEP]
 set -u
-source=$1
-keep=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/test_lib.sh"
+usage_unless 1 2 "$@"
+source=$1
+keep=${2:-}
 version=${QHINT_VERSION:?the version of the project, which CTest gives the test}
 url=https://example.org/qhint/releases/$version
 
@@ -79,7 +80,7 @@ expected=$(
     winget/Quandrel.Qhint.locale.en-US.yaml scoop/qhint.json
 )
 expected=$(LC_ALL=C sort <<<"$expected")
-[ "$files" = "$expected" ] && pass "the files of dist/" || fail "dist/ holds: $(echo $files)"
+[ "$files" = "$expected" ] && pass "the files of dist/" || fail "dist/ holds: ${files//$'\n'/ }"
 [ "$(listing "$two/dist")" = "$files" ] && pass "the files of both dist/" ||
   fail "the two dist/ folders hold different files"
 [ -f "$one/dist/SHA256SUMS.asc" ] && pass "SHA256SUMS.asc from a signed dist" || fail "no SHA256SUMS.asc from a signed dist"

@@ -27,6 +27,7 @@ runtime   dos  dosbox
 launched  dos  dosbox
 '
 answer_groups "$@"
+usage_unless 3 3 "$@"
 
 qhint_com=$1
 qtest_com=$2
@@ -321,10 +322,10 @@ test_failure() {
   local code reason got
   while read -r code reason; do
     [ -n "$code" ] || continue
-    printf 'qtest ERROR %s E%s.TXT > NUL\r\n' "$code" "$code" >>"$batch"
-    printf 'if errorlevel 2 echo %s above 1>> ELEVELS.TXT\r\n' "$code" >>"$batch"
-    printf 'if not errorlevel 1 echo %s 0>> ELEVELS.TXT\r\n' "$code" >>"$batch"
-  done <<<"$codes"
+    printf 'qtest ERROR %s E%s.TXT > NUL\r\n' "$code" "$code"
+    printf 'if errorlevel 2 echo %s above 1>> ELEVELS.TXT\r\n' "$code"
+    printf 'if not errorlevel 1 echo %s 0>> ELEVELS.TXT\r\n' "$code"
+  done <<<"$codes" >>"$batch"
   run_dosbox
   while read -r code reason; do
     [ -n "$code" ] || continue

@@ -34,6 +34,7 @@ one_write         posix        strace script
 console           win32        tmux
 '
 answer_groups "$@"
+usage_unless 2 2 "$@"
 
 # The command that runs the program: under the runner, where there is one.
 read -r -a runner <<<"${QHINT_RUNNER:-}"
@@ -90,7 +91,7 @@ check_write_error() {
   windows && end='^M$'
   if [ "$status" -ne 1 ]; then
     fail "$what: exit status $status, not 1"
-  elif [[ "$(cat -A "$work/err")" != "qhint: write error: "$reason"$end" ]]; then
+  elif [[ "$(cat -A "$work/err")" != "qhint: write error: $reason$end" ]]; then
     fail "$what: standard error is: $(cat -A "$work/err")"
   else
     pass "$what"
@@ -146,6 +147,7 @@ test_unknown() {
 test_echo() {
   local topic shown
   while IFS='|' read -r topic shown; do
+    # shellcheck disable=SC2059 # the table writes bytes as printf escapes
     run "$(printf "$topic")"
     want_closing "$shown"
     check "topic $topic"
@@ -230,6 +232,7 @@ LIMITS
   # A pipe whose reader is gone, made so without a race: the read end of a
   # fifo is closed before qhint starts.
   mkfifo "$work/fifo"
+  # shellcheck disable=SC2094 # the fifo is opened twice on purpose
   exec 4<>"$work/fifo" 5>"$work/fifo" 4<&-
   "${qhint[@]}" nebil >&5 2>"$work/err"
   status=$?
@@ -380,8 +383,7 @@ shown_rows() {
 # when it has not within SECONDS.
 run_pane() {
   # On a loaded machine the server now and then fails to start.
-  local try
-  for try in 1 2 3; do
+  for _ in 1 2 3; do
     tmux -S "$socket" -f /dev/null new-session -d -x 80 -y 25 \
       "bash $(printf '%q' "$1")" 2>"$work/tmux.err" && break
     sleep 1

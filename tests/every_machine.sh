@@ -5,7 +5,9 @@
 #
 #   tests/every_machine.sh [MACHINE...]     (MACHINE: amd64, arm64, ...)
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit
+source tests/usage.sh
+usage_unless 0 "" "$@"
 
 machines=("$@")
 if [ "${#machines[@]}" -eq 0 ]; then

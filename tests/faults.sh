@@ -30,16 +30,18 @@ set -uo pipefail
 # A test skipped for want of a tool would let its fault pass unseen.
 export QHINT_REQUIRE_TOOLS=1
 top=$(cd "$(dirname "$0")/.." && pwd)
+source "$top/tests/usage.sh"
 catalogue=$top/tests/faults.txt
 work=$top/build/faults
 jobs=$((($(nproc) + 1) / 2))
 suites=()
 while [ "$#" -gt 0 ]; do
   case $1 in
+    --catalogue | --work | --jobs) [ "$#" -ge 2 ] || usage ;;&
     --catalogue) catalogue=$(cd "$(dirname "$2")" && pwd)/$(basename "$2"); shift 2 ;;
     --work) mkdir -p "$2" && work=$(cd "$2" && pwd); shift 2 ;;
     --jobs) jobs=$2; shift 2 ;;
-    -*) echo "faults.sh: unknown option $1" >&2; exit 2 ;;
+    -*) usage ;;
     *) suites+=("$1"); shift ;;
   esac
 done

@@ -4,9 +4,12 @@
 # is caught passes; a text to find that is not there, or there twice, and
 # an unknown suite, are errors. The faults are in tests/need.sh, of the
 # `script` suite, so that no build is needed.
+#
+#   faults_test.sh
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/test_lib.sh"
+usage_unless 0 0 "$@"
 
 # The command that catches a fault of need.sh: a missing tool skips.
 skips='env -u QHINT_REQUIRE_TOOLS bash tests/need.sh qhint-no-such-tool -- true; test $? -eq 77'
@@ -58,6 +61,7 @@ entry "a text that is there twice" "exit" "quit" >"$work/twice.txt"
 run twice 2
 said twice "not once"
 
+# shellcheck disable=SC2001 # one line of several, which ${//} cannot anchor
 sed 's/^suite: script$/suite: no-such-suite/' <<<"$caught" >"$work/suite.txt"
 run suite 2
 said suite "no suite 'no-such-suite'"

@@ -14,6 +14,8 @@
 # or not, once nothing is mounted in it any more.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tests/usage.sh
+usage_unless 0 1 "$@"
 release=${1:-trixie}
 if [[ ! $release =~ ^[a-z]+$ ]]; then
   echo "fresh_debian.sh: '$release' is not a Debian code name" >&2

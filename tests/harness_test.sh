@@ -19,8 +19,10 @@ screen_rows   dos
 cache_entry   posix
 crlf_text     posix,win32,dos
 topic_filter  posix,win32
+usage         posix
 '
 answer_groups "$@"
+usage_unless 1 1 "$@"
 group=$1
 
 # The verdict of a group is what this group tests, so it cannot be trusted
@@ -181,6 +183,7 @@ test_crlf_text() {
   local want text
   while IFS='|' read -r want text; do
     [ -n "$want" ] || continue
+    # shellcheck disable=SC2059 # the table writes bytes as printf escapes
     printf "$text" >"$work/text"
     expect_verdict "text [$text]" "$want" is_crlf_text "$work/text"
   done <<'TEXTS'
@@ -215,6 +218,30 @@ test_topic_filter() {
     for topic in "${mangled[@]}"; do
       QHINT_SYSTEM=$system expect_verdict "${system:-no system}: skips [$(printf %q "$topic")]" \
         "$skipped" windows_mangles "$topic"
+    done
+  done
+}
+
+# Every script, given an option it does not take, prints its usage and
+# ends with status 2 before it does anything; a script of groups does so
+# too when given no arguments, as a user who tries it bare would.
+test_usage() {
+  local script name status arguments
+  for script in "$here"/*.sh "$here/../fuzz/run.sh"; do
+    head -1 "$script" | grep -q '^#!' || continue
+    name=$(basename "$script")
+    for arguments in --help ""; do
+      [ -z "$arguments" ] && ! grep -q '^answer_groups ' "$script" && continue
+      # shellcheck disable=SC2086 # no arguments at all when empty
+      timeout 60 bash "$script" $arguments </dev/null >"$work/out" 2>"$work/err"
+      status=$?
+      if [ "$status" -ne 2 ] || [ -s "$work/out" ] ||
+        ! head -1 "$work/err" | grep -q -E "^usage: (.*/)?$name( |$)"; then
+        fail "$name ${arguments:-without arguments}: status $status, said:" \
+          "$(head -3 "$work/out" "$work/err")"
+      else
+        pass "$name ${arguments:-without arguments}: its usage, status 2"
+      fi
     done
   done
 }

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2034 # each suite's list is read by its name (declare -n)
 # Installs the Debian packages that a suite needs and the machine lacks;
 # quick, and quiet, when it lacks none. Runs as root, or through sudo.
 #
@@ -75,8 +76,9 @@ dist=(cmake make g++ git dpkg-dev file zip g++-mingw-w64-x86-64
   # rpm2cpio and cpio for rpmbuild -ta's package.
   wixl msitools faketime gpg gpg-agent wine wine64 wine32:i386 python3
   python3-yaml unzip rpm2cpio cpio)
-# The check of the C++ sources' format (.clang-format).
-format=(clang-format)
+# The checks of the sources' form: the C++ sources' format
+# (.clang-format) and the shell scripts' (.shellcheckrc).
+format=(clang-format shellcheck)
 # A fresh Debian root to run the README's commands in
 # (tests/fresh_debian.sh): debootstrap, Debian's keys to check what it
 # fetches, and git to hand it the commit.
@@ -87,6 +89,8 @@ if [ "${1:-}" = --dry-run ]; then
   dry_run=yes
   shift
 fi
+source "$(dirname "$0")/usage.sh"
+usage_unless 0 "" "$@"
 suites=("$@")
 [ "${#suites[@]}" -gt 0 ] || suites=(test)
 wanted=()
@@ -130,7 +134,8 @@ lists_are_fresh() {
 # installed PACKAGE[:ARCH]: without an architecture, this machine's (or
 # all); a package of several architectures has a line for each.
 installed() {
-  local arches="$(dpkg --print-architecture)|all"
+  local arches
+  arches="$(dpkg --print-architecture)|all"
   [[ $1 == *:* ]] && arches=${1#*:}
   dpkg-query -W -f='${db:Status-Abbrev}${Architecture}\n' "${1%%:*}" 2>/dev/null |
     grep -qxE "ii ($arches)"
@@ -225,7 +230,7 @@ archive_architectures() {
 
 other_musl() {
   [[ " ${suites[*]} " == *" "@(cross|dist)" "* ]] || return 0
-  local entry arch triplet musl added= packages=() sources=()
+  local entry arch triplet musl added="" packages=() sources=()
   [ -n "$(archive_architectures)" ] || update
   for entry in "${musl_machines[@]}"; do
     IFS=: read -r arch triplet musl <<<"$entry"

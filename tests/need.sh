@@ -22,6 +22,10 @@ while [ "$#" -gt 0 ] && [ "$1" != -- ]; do
   tools+=("$1")
   shift
 done
+if [ "$#" -eq 0 ]; then
+  source "$(dirname "$0")/usage.sh"
+  usage
+fi
 [ "$#" -gt 0 ] && shift
 
 missing=()

@@ -16,6 +16,8 @@
 # default. Runs as root, with every test required to run (QHINT_REQUIRE_TOOLS=1).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tests/usage.sh
+usage_unless 0 "" "$@"
 export QHINT_REQUIRE_TOOLS=1
 if [ "$(id -u)" -ne 0 ]; then
   echo "other_users.sh: runs as root" >&2

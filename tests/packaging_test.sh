@@ -35,6 +35,7 @@ zip      win32  file flock
 dos-zip  dos    flock
 '
 answer_groups "$@"
+usage_unless 3 3 "$@"
 version=${QHINT_VERSION:?the version of the project, which CTest gives the test}
 
 build=$(cd "$1" && pwd)
@@ -706,6 +707,7 @@ check_guide() {
   [ -n "$table" ] && pass "$what has a table of topics" || fail "$what has no table of topics"
   while read -r key _; do
     [[ $key == \#* || -z $key ]] && continue
+    # shellcheck disable=SC2020 # blanks and commas alike end a word
     printf '%s\n' "$table" | tr ' ,' '\n\n' | grep -q -x -F -- "$key" || missing+=" $key"
   done <"$here/keys.list"
   expect "keys missing from the topics of $what" "" "$missing"
@@ -735,10 +737,10 @@ test_zip() {
   cmp -s <(tr -d '\r' <"$work/x/$name/LICENSE.txt") "$here/../LICENSE" && pass "LICENSE.txt" ||
     fail "LICENSE.txt is not the license"
   # A 32-bit program in the win32 zip, a 64-bit one in the win64 zip.
-  local want="PE32 executable" got
-  [[ $name == *-win64 ]] && want="PE32+ executable"
+  local kind="PE32 executable" got
+  [[ $name == *-win64 ]] && kind="PE32+ executable"
   got=$(file -b "$work/x/$name/qhint.exe")
-  [[ $got == "$want "* ]] && pass "qhint.exe is a $want" || fail "qhint.exe in $name.zip is: $got"
+  [[ $got == "$kind "* ]] && pass "qhint.exe is a $kind" || fail "qhint.exe in $name.zip is: $got"
   sed 's/$/\r/' "$here/expected/lst.txt" >"$work/lst.crlf"
   if "${runner[@]}" "$work/x/$name/qhint.exe" lst | cmp -s - "$work/lst.crlf"; then
     pass "qhint.exe lst from the zip"

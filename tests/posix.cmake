@@ -11,18 +11,12 @@ endif()
 # The built program, run as a process, in the groups that the script has
 # for this platform; the static one of the tarball too, where there is one
 # (e2e-static.GROUP), since its C library is another.
-qhint_groups(e2e_test.sh e2e)
-foreach(group IN LISTS e2e_groups)
-  qhint_add_test(e2e.${group} TOOLS ${e2e_${group}_tools}
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_test.sh $<TARGET_FILE:qhint> ${group})
-  set_tests_properties(e2e.${group} PROPERTIES ENVIRONMENT "${environment}")
-  if(QHINT_STATIC)
-    qhint_add_test(e2e-static.${group} TOOLS ${e2e_${group}_tools}
-      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_test.sh
-              $<TARGET_FILE:qhint_static> ${group})
-    set_tests_properties(e2e-static.${group} PROPERTIES ENVIRONMENT "${environment}")
-  endif()
-endforeach()
+qhint_add_script_tests(e2e_test.sh e2e
+  ARGS $<TARGET_FILE:qhint> ENVIRONMENT ${environment})
+if(QHINT_STATIC)
+  qhint_add_script_tests(e2e_test.sh e2e-static
+    ARGS $<TARGET_FILE:qhint_static> ENVIRONMENT ${environment})
+endif()
 
 # Memory errors and leaks in a few whole runs. Valgrind cannot run a
 # sanitized build, nor a program of another machine.
@@ -46,21 +40,17 @@ endif()
 
 # What cmake --install and CPack make of the build. The machine's GNU
 # triplet tells the package tests which names its packages must carry.
-qhint_groups(packaging_test.sh packaging)
+set(unpackaged)
 if(QHINT_SANITIZE)
   # A sanitized program needs the sanitizers' libraries: it is never
   # packaged as a .deb or an .rpm.
-  list(REMOVE_ITEM packaging_groups deb lintian rpm rpmlint complete-deb complete-rpm)
+  set(unpackaged deb lintian rpm rpmlint complete-deb complete-rpm)
 endif()
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
   OUTPUT_VARIABLE triplet OUTPUT_STRIP_TRAILING_WHITESPACE)
-foreach(group IN LISTS packaging_groups)
-  qhint_add_test(packaging.${group} TOOLS ${packaging_${group}_tools}
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/packaging_test.sh
-            ${PROJECT_BINARY_DIR} $<TARGET_FILE:qhint_list_topics> ${group})
-  set_tests_properties(packaging.${group} PROPERTIES
-    ENVIRONMENT "${environment};QHINT_TRIPLET=${triplet}")
-endforeach()
+qhint_add_script_tests(packaging_test.sh packaging
+  ARGS ${PROJECT_BINARY_DIR} $<TARGET_FILE:qhint_list_topics> SKIP ${unpackaged}
+  ENVIRONMENT ${environment} QHINT_TRIPLET=${triplet})
 
 # Packages made by hand from a copy of the sources, and their dates: the
 # same for every posix build, so made by the native ones alone (and never

@@ -24,6 +24,8 @@
 # (what a command shows) and bat (the DOS or Windows prompt).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tests/test_lib.sh
+[ "$*" = --list ] || usage_unless 0 0 "$@"
 readme=README.md
 
 # The lines of the sh blocks, each as "LINE_NUMBER TEXT".
@@ -40,20 +42,16 @@ by_ci() {
   sed 's/^[[:space:]]*//; s/[[:space:]]*$//' .ci/run | grep -q -x -F -- "$line"
 }
 
-failed=0
-passed=0
-fail() { echo "FAIL: $*"; failed=$((failed + 1)); }
-
 # The README's text.
 bare=$(grep -n -E '`(/\?|\?)`' "$readme" || true)
-[ -z "$bare" ] && passed=$((passed + 1)) || fail "/? or ? shown unquoted: $bare"
+[ -z "$bare" ] && pass "/? and ? shown quoted" || fail "/? or ? shown unquoted: $bare"
 others=$(grep -n -E '^```[a-z]' "$readme" | grep -v -E '^[0-9]+:```(sh|text|bat)$' || true)
-[ -z "$others" ] && passed=$((passed + 1)) || fail "code blocks of another kind: $others"
+[ -z "$others" ] && pass "code blocks of sh, text and bat alone" || fail "code blocks of another kind: $others"
 # An indented block would be a command that no one runs.
 indented=$(awk '/^```/ { fence = !fence; next }
   !fence && /^    / && prev == "" { print NR": "$0 }
   { prev = $0 }' "$readme")
-[ -z "$indented" ] && passed=$((passed + 1)) || fail "indented code blocks: $indented"
+[ -z "$indented" ] && pass "no indented code block" || fail "indented code blocks: $indented"
 
 if [ "${1:-}" = --list ]; then
   while read -r number line; do
@@ -67,7 +65,6 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 1
 fi
 
-work=$(mktemp -d)
 copied=()
 # What the lines leave at the top, such as the unpacked source tarball,
 # goes again: the checkout is left as it was.
@@ -131,9 +128,8 @@ SANDBOX
 if timeout --kill-after=30 1200 unshare --mount --propagation private bash "$work/sandbox.sh" "$work" \
   env HOME="$work/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
   bash "$work/pasted.sh" < <(yes); then
-  passed=$((passed + 1))
+  pass "every line of README.md"
 else
   fail "a line of README.md failed (the last one shown above)"
 fi
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish

@@ -19,6 +19,7 @@ installers  posix  wine wineserver wixl msibuild msiinfo faketime
 manifests   posix  python3 msiinfo unzip
 '
 answer_groups "$@"
+usage_unless 3 3 "$@"
 group=$1
 source=$2
 dist=$3/dist
@@ -173,6 +174,7 @@ installer_case() {
   prefix=$(mktemp -d -p "$work" "wine-$name.XXXX")
   export WINEPREFIX=$prefix WINEDEBUG=-all
   bash "$here/wine_server.sh" start wine wineserver
+  # shellcheck disable=SC1003 # a Windows folder, ended by its backslash
   if [ "$bits" = 64 ]; then folder='C:\Program Files\Qhint\'; else folder='C:\Program Files (x86)\Qhint\'; fi
   local unix=$prefix/drive_c/${folder#C:\\}
   unix=${unix//\\//}

@@ -23,6 +23,7 @@ dos-date  dos    git
 exe-time  win32
 '
 answer_groups "$@"
+usage_unless 2 2 "$@"
 version=${QHINT_VERSION:?the version of the project, which CTest gives the test}
 
 build=$(cd "$1" && pwd)

@@ -1,4 +1,5 @@
-# Shared by the shell test scripts: their groups, a work folder removed at
+# shellcheck shell=bash
+# Shared by the shell test scripts: their usage (tests/usage.sh), their groups, a work folder removed at
 # exit, counts of passed and failed checks, the closing line that CTest
 # shows, and the closing screen's lines.
 #
@@ -7,6 +8,8 @@
 # then the tools it drives besides bash and coreutils. That is the one list
 # of them: tests/CMakeLists.txt asks for it (SCRIPT --groups PLATFORM), and
 # the group's checks are the function test_NAME.
+
+source "$(dirname "${BASH_SOURCE[0]}")/usage.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -43,6 +46,7 @@ finish() {
   [ "$failed" -eq 0 ]
 }
 
+# shellcheck disable=SC2154 # each script sets its own $groups
 group_names() { awk 'NF { print $1 }' <<<"$groups"; }
 
 # answer_groups ARGUMENT...: with --groups PLATFORM, prints the groups for

@@ -1,15 +1,14 @@
 # The tests of qhint.exe, under wine: the unit tests, the end-to-end
 # groups that a Windows command line can carry, and the zip.
-qhint_groups(e2e_test.sh e2e)
-qhint_groups(packaging_test.sh packaging)
-list(TRANSFORM e2e_groups PREPEND e2e. OUTPUT_VARIABLE e2e_tests)
-list(TRANSFORM packaging_groups PREPEND packaging. OUTPUT_VARIABLE packaging_tests)
-
 # The link time, from a copy of the sources; no Windows program runs.
 qhint_add_reproducible_tests()
 
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
   # Nothing runs a Windows program here: every test is there, skipped.
+  qhint_groups(e2e_test.sh e2e)
+  qhint_groups(packaging_test.sh packaging)
+  list(TRANSFORM e2e_groups PREPEND e2e. OUTPUT_VARIABLE e2e_tests)
+  list(TRANSFORM packaging_groups PREPEND packaging. OUTPUT_VARIABLE packaging_tests)
   foreach(test IN ITEMS unit ${e2e_tests} ${packaging_tests})
     qhint_add_test(${test} TOOLS wine)
   endforeach()
@@ -24,15 +23,9 @@ qhint_add_unit_tests(
 # back (e2e.console).
 add_executable(qtest qtest-win32.cc)
 target_link_libraries(qtest PRIVATE qhint_flags)
-foreach(group IN LISTS e2e_groups)
-  qhint_add_test(e2e.${group} TOOLS ${e2e_${group}_tools}
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_test.sh $<TARGET_FILE:qhint> ${group})
-endforeach()
-foreach(group IN LISTS packaging_groups)
-  qhint_add_test(packaging.${group} TOOLS ${packaging_${group}_tools}
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/packaging_test.sh
-            ${PROJECT_BINARY_DIR} none ${group})
-endforeach()
+qhint_add_script_tests(e2e_test.sh e2e ARGS $<TARGET_FILE:qhint> TESTS e2e_tests)
+qhint_add_script_tests(packaging_test.sh packaging
+  ARGS ${PROJECT_BINARY_DIR} none TESTS packaging_tests)
 
 # Every test shares one wine server and a prefix in the build tree, which
 # keeps the suite quick and the home folder untouched.

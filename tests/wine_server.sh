@@ -6,6 +6,8 @@
 #
 # WINEPREFIX (set by the caller) is a folder in the build tree.
 set -eu
+source "$(dirname "$0")/usage.sh"
+usage_unless 3 3 "$@"
 action=$1
 wine=$2
 wineserver=$3
@@ -23,4 +25,5 @@ case $action in
   stop)
     "$wineserver" -k </dev/null >/dev/null 2>&1 || true
     ;;
+  *) usage ;;
 esac
