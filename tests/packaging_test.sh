@@ -757,7 +757,7 @@ test_zip() {
 # files that DOS can show, lines ended in CR LF, the user's guide among
 # them.
 test_dos-zip() {
-  package ZIP qhint-$version-dos.zip || return
+  package ZIP "qhint-$version-dos.zip" || return
   mkdir "$work/x" && (cd "$work/x" && cmake -E tar xf "$package")
   expect "files in the zip" \
     "$(printf '%s\n' APPINFO/QHINT.LSM BIN/QHINT.COM DOC/QHINT/LICENSE.TXT DOC/QHINT/README.TXT)" \

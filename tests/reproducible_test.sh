@@ -151,12 +151,12 @@ test_dates() {
   find "$work/src" -exec touch -h -d "@$long_ago" {} +
   # An empty SOURCE_DATE_EPOCH, as `SOURCE_DATE_EPOCH= cmake ...` gives,
   # is no date: the commit's stands.
-  SOURCE_DATE_EPOCH= TZ=$east build_scratch "$work/b" release || return
+  SOURCE_DATE_EPOCH="" TZ=$east build_scratch "$work/b" release || return
   TZ=$west pack "$work/b" "$work/by-hand" || return
   check_dated "$work/by-hand" "$late" "made by hand in $west"
   SOURCE_DATE_EPOCH=$early TZ=$east pack "$work/b" "$work/set" || return
   check_dated "$work/set" "$early" "with SOURCE_DATE_EPOCH set"
-  SOURCE_DATE_EPOCH= pack "$work/b" "$work/empty" || return
+  SOURCE_DATE_EPOCH="" pack "$work/b" "$work/empty" || return
   check_dated "$work/empty" "$late" "with SOURCE_DATE_EPOCH empty"
 }
 
