@@ -552,10 +552,13 @@ complete_installed() {
 set -eu
 trap 'echo "failed: $BASH_COMMAND"' ERR
 work=$1 root=$2 as_user=$3 planted=$4
-# The machine's own completions, for the test of the sandbox: they lie in
-# its /usr and /etc as an installed file would.
+# The machine's own completions, for the test of the sandbox: they lie
+# below its /usr, as a layer of the overlay (an overlay of their own
+# beneath it would stack one too many where /usr is an overlay already),
+# and in /etc.
+machine=/usr
 if [ -n "$planted" ]; then
-  mount -t overlay overlay -o "lowerdir=$work/machine/usr:/usr" /usr
+  machine=$work/machine/usr:/usr
   [ ! -d /etc/bash_completion.d ] ||
     mount -t overlay overlay -o "lowerdir=$work/machine/etc/bash_completion.d:/etc/bash_completion.d" \
       /etc/bash_completion.d
@@ -565,9 +568,9 @@ if [ "$as_user" = no ]; then
   mount -t tmpfs tmpfs "$work/ns"
   mkdir "$work/ns/upper" "$work/ns/work"
   mount -t overlay overlay \
-    -o "lowerdir=$root/usr:/usr,upperdir=$work/ns/upper,workdir=$work/ns/work" /usr
+    -o "lowerdir=$root/usr:$machine,upperdir=$work/ns/upper,workdir=$work/ns/work" /usr
 else
-  mount -t overlay overlay -o "lowerdir=$root/usr:/usr" /usr
+  mount -t overlay overlay -o "lowerdir=$root/usr:$machine" /usr
 fi
 mount --bind "$root/usr/local" /usr/local
 [ ! -d /etc/bash_completion.d ] || mount -t tmpfs tmpfs /etc/bash_completion.d
