@@ -455,7 +455,7 @@ test_tgz() {
 # The layout is installed into a root of its own, by its own tool
 # (cmake --install, dpkg, or rpm's archive unpacked), and made to look
 # installed to these processes alone: in a mount namespace of their own
-# (and a user namespace, when not run as root) its /usr lies over the
+# (in a user namespace, where root alone may not make one) its /usr lies over the
 # machine's /usr, then that root's /usr/local replaces the machine's (in
 # this order: the overlay on /usr would hide a /usr/local mounted before
 # it, and the machine's would show through), and bash-completion's folder
@@ -467,7 +467,8 @@ test_tgz() {
 # rpm. With `planted`, the sandbox itself is tested: the layout's
 # completions are removed from its root, the machine is given a qhint
 # completion of each shell under /usr/local and in /etc (in a namespace
-# of the test's own), and no shell may complete `qhint mi` to `qhint mizo`.
+# of the test's own), and each shell must complete `qhint mi` to the file
+# minutes.txt, as it does with no completion for qhint.
 complete_installed() {
   local layout=$1 package=${2:-} planted=${3:-}
   if [ ! -f /usr/share/bash-completion/bash_completion ]; then
@@ -616,10 +617,14 @@ INSIDE
     completed=$(grep 'qhint m' "$work/pane-$shell.txt" 2>/dev/null | tail -1 |
       sed 's/.*qhint //; s/ *$//')
     if [ -n "$planted" ]; then
-      if [ "$completed" != mizo ]; then
+      # No qhint completion: the shell offers the file instead.
+      if [ "$completed" = minutes.txt ]; then
         pass
-      else
+      elif [ "$completed" = mizo ]; then
         fail "$layout: $shell completed from the machine's own files, which the sandbox must hide"
+      else
+        fail "$layout: $shell completed 'qhint mi' to 'qhint $completed', not to the file; its pane:"
+        sed '/^$/d' "$work/pane-$shell.txt" 2>/dev/null
       fi
     elif [ "$completed" = mizo ]; then
       pass
