@@ -489,7 +489,7 @@ test_tgz() {
 # The layout is installed into a root of its own, by its own tool
 # (cmake --install, dpkg, or rpm's archive unpacked), and made to look
 # installed to these processes alone: in a mount namespace of their own
-# (and a user namespace, when not run as root) its /usr lies over the
+# (in a user namespace, where root alone may not make one) its /usr lies over the
 # machine's /usr, then that root's /usr/local replaces the machine's (in
 # this order: the overlay on /usr would hide a /usr/local mounted before
 # it, and the machine's would show through), and bash-completion's folder
@@ -501,7 +501,8 @@ test_tgz() {
 # rpm. With `planted`, the sandbox itself is tested: the layout's
 # completions are removed from its root, the machine is given a qhint
 # completion of each shell under /usr/local and in /etc (in a namespace
-# of the test's own), and no shell may complete `qhint mi` to `qhint mizo`.
+# of the test's own), and each shell must complete `qhint mi` to the file
+# minutes.txt, as it does with no completion for qhint.
 complete_installed() {
   local layout=$1 package=${2:-} planted=${3:-}
   if [ ! -f /usr/share/bash-completion/bash_completion ]; then
@@ -586,10 +587,13 @@ complete_installed() {
 set -eu
 trap 'echo "failed: $BASH_COMMAND"' ERR
 work=$1 root=$2 as_user=$3 planted=$4
-# The machine's own completions, for the test of the sandbox: they lie in
-# its /usr and /etc as an installed file would.
+# The machine's own completions, for the test of the sandbox: they lie
+# below its /usr, as a layer of the overlay (an overlay of their own
+# beneath it would stack one too many where /usr is an overlay already),
+# and in /etc.
+machine=/usr
 if [ -n "$planted" ]; then
-  mount -t overlay overlay -o "lowerdir=$work/machine/usr:/usr" /usr
+  machine=$work/machine/usr:/usr
   [ ! -d /etc/bash_completion.d ] ||
     mount -t overlay overlay -o "lowerdir=$work/machine/etc/bash_completion.d:/etc/bash_completion.d" \
       /etc/bash_completion.d
@@ -599,9 +603,9 @@ if [ "$as_user" = no ]; then
   mount -t tmpfs tmpfs "$work/ns"
   mkdir "$work/ns/upper" "$work/ns/work"
   mount -t overlay overlay \
-    -o "lowerdir=$root/usr:/usr,upperdir=$work/ns/upper,workdir=$work/ns/work" /usr
+    -o "lowerdir=$root/usr:$machine,upperdir=$work/ns/upper,workdir=$work/ns/work" /usr
 else
-  mount -t overlay overlay -o "lowerdir=$root/usr:/usr" /usr
+  mount -t overlay overlay -o "lowerdir=$root/usr:$machine" /usr
 fi
 mount --bind "$root/usr/local" /usr/local
 [ ! -d /etc/bash_completion.d ] || mount -t tmpfs tmpfs /etc/bash_completion.d
@@ -647,10 +651,14 @@ INSIDE
     completed=$(grep 'qhint m' "$work/pane-$shell.txt" 2>/dev/null | tail -1 |
       sed 's/.*qhint //; s/ *$//')
     if [ -n "$planted" ]; then
-      if [ "$completed" != mizo ]; then
-        pass "$layout: $shell does not complete from the machine's own files"
-      else
+      # No qhint completion: the shell offers the file instead.
+      if [ "$completed" = minutes.txt ]; then
+        pass "$layout: $shell completes the file, as with no completion of qhint"
+      elif [ "$completed" = mizo ]; then
         fail "$layout: $shell completed from the machine's own files, which the sandbox must hide"
+      else
+        fail "$layout: $shell completed 'qhint mi' to 'qhint $completed', not to the file; its pane:"
+        sed '/^$/d' "$work/pane-$shell.txt" 2>/dev/null
       fi
     elif [ "$completed" = mizo ]; then
       pass "$layout: $shell completes 'qhint mi'"
