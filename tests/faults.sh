@@ -21,8 +21,11 @@
 # build brought up to date, the fault's tests run (its `tests` regex, or
 # the suite's every test), and the copy reset. A second run finds the
 # copy built and builds only what changed. Up to N suites (by default one
-# for every two cores, at least one) run at a time, each logged to
-# DIR/SUITE.log.
+# for every two cores, at least four) run at a time, each logged to
+# DIR/SUITE.log. The dist suite's faults are dealt out to several copies
+# (DIR/dist-K), which run side by side: each of its faults makes every
+# release file twice over, mostly in steps that run one after another,
+# so that copies beside each other cost little more than one.
 # All of it is one block, which bash reads whole before it runs any of
 # it: the script can be edited while it runs.
 {
@@ -34,6 +37,8 @@ source "$top/tests/usage.sh"
 catalogue=$top/tests/faults.txt
 work=$top/build/faults
 jobs=$((($(nproc) + 1) / 2))
+[ "$jobs" -ge 4 ] || jobs=4
+dist_copies=4
 suites=()
 while [ "$#" -gt 0 ]; do
   case $1 in
@@ -163,8 +168,21 @@ done
 for name in "${suites[@]}"; do
   [[ " ${wanted[*]} " == *" $name "* ]] || error "no fault of the suite '$name' in $catalogue"
 done
+# The runs: one a suite, but dist, whose faults go to dist-0, dist-1, ...
+# in turn, as many copies as it has faults, up to $dist_copies.
+runs=()
+for name in "${wanted[@]}"; do
+  if [ "$name" = dist ]; then
+    count=0
+    for ((i = 0; i <= n; i++)); do [ "${suite[i]}" = dist ] && count=$((count + 1)); done
+    [ "$count" -le "$dist_copies" ] || count=$dist_copies
+    for ((k = 0; k < count; k++)); do runs+=("dist-$k/$count"); done
+  else
+    runs+=("$name")
+  fi
+done
 
-# prepare SUITE: the copy for it in $work/SUITE/src, its files made those
+# prepare RUN: the copy for it in $work/RUN/src, its files made those
 # tracked here now, committed.
 prepare() {
   local src=$work/$1/src path
@@ -215,15 +233,29 @@ run_tests() {
 
 # verdict LINE: one line of what became of a fault or a suite, in the log
 # and in $work/SUITE/verdicts, which the run shows.
-verdict() { echo "$1" | tee -a "$work/$name/verdicts"; }
+verdict() { echo "$1" | tee -a "$work/$dir/verdicts"; }
 
-# run_suite SUITE: every fault of it, a verdict for each, and the
-# survivors in $work/SUITE/survivors.
+# mine I: whether fault I is this run's: of its suite, and for a suite
+# dealt out to several copies, every COUNT-th from the copy's own place.
+mine() {
+  [ "${suite[$1]}" = "$name" ] || return 1
+  place=$((place + 1))
+  [ $(((place - 1) % copies)) -eq "$copy" ]
+}
+
+# run_suite RUN: every fault of it, a verdict for each, and the survivors
+# in $work/DIR/survivors. RUN is a suite, or dist-K/COUNT, the K-th of
+# COUNT copies of the dist suite.
 run_suite() {
-  local name=$1 src=$work/$1/src base i regex="" whole=no
-  : >"$work/$name/survivors"
-  : >"$work/$name/verdicts"
-  base=$(prepare "$name") || { verdict "ERROR $name: the copy could not be made"; return 2; }
+  local name=$1 dir=$1 copy=0 copies=1 place=0
+  if [[ $1 == */* ]]; then
+    dir=${1%/*} copies=${1#*/}
+    name=${dir%-*} copy=${dir##*-}
+  fi
+  local src=$work/$dir/src base i regex="" whole=no
+  : >"$work/$dir/survivors"
+  : >"$work/$dir/verdicts"
+  base=$(prepare "$dir") || { verdict "ERROR $dir: the copy could not be made"; return 2; }
   for ((i = 0; i <= n; i++)); do
     [ "${suite[i]}" = "$name" ] || continue
     if [ -z "${tests[i]}" ]; then
@@ -234,15 +266,16 @@ run_suite() {
   done
   [ "$whole" = no ] || regex=""
   # The copy as it is must build and pass the tests that are to catch the
-  # faults: else a fault would be caught by what was broken already.
+  # faults: else a fault would be caught by what was broken already. The
+  # copies of one suite are alike: the first one's tests stand for all.
   if [ "$name" != script ]; then
     (cd "$src" && { [ -f "build/$name/CMakeCache.txt" ] || cmake --preset "$name"; } &&
       cmake --build --preset "$name") || {
-      verdict "ERROR $name: the copy without a fault does not build"
+      verdict "ERROR $dir: the copy without a fault does not build"
       return 2
     }
-    run_tests "$name" "$src" "$regex" || {
-      verdict "ERROR $name: the copy without a fault fails its tests"
+    [ "$copy" -gt 0 ] || run_tests "$name" "$src" "$regex" || {
+      verdict "ERROR $dir: the copy without a fault fails its tests"
       return 2
     }
   else
@@ -256,7 +289,7 @@ run_suite() {
   fi
   local target text caught
   for ((i = 0; i <= n; i++)); do
-    [ "${suite[i]}" = "$name" ] || continue
+    mine "$i" || continue
     target=$src/${file[i]}
     read_text "$target"
     printf '%s' "${text/"${find[i]}"/"${replace[i]}"}" >"$target"
@@ -273,7 +306,7 @@ run_suite() {
       verdict "caught ($name): ${fault[i]}, $caught"
     else
       verdict "SURVIVED ($name): ${fault[i]} (${catalogue##*/}:${line[i]})"
-      echo "$name: ${fault[i]} (${catalogue##*/}:${line[i]})" >>"$work/$name/survivors"
+      echo "$name: ${fault[i]} (${catalogue##*/}:${line[i]})" >>"$work/$dir/survivors"
     fi
   done
   # The copy left as it was, and built so, for the next run.
@@ -284,14 +317,15 @@ run_suite() {
 started=$SECONDS
 status=0
 running=0
-for name in "${wanted[@]}"; do
-  mkdir -p "$work/$name"
+for run in "${runs[@]}"; do
+  dir=${run%/*}
+  mkdir -p "$work/$dir"
   (
     begun=$SECONDS
-    run_suite "$name" >"$work/$name.log" 2>&1
+    run_suite "$run" >"$work/$dir.log" 2>&1
     result=$?
-    cat "$work/$name/verdicts"
-    echo "-- $name: $((SECONDS - begun)) s, log in $work/$name.log"
+    cat "$work/$dir/verdicts"
+    echo "-- $dir: $((SECONDS - begun)) s, log in $work/$dir.log"
     exit "$result"
   ) &
   running=$((running + 1))
@@ -305,7 +339,7 @@ while [ "$running" -gt 0 ]; do
   running=$((running - 1))
 done
 
-survivors=$(for name in "${wanted[@]}"; do cat "$work/$name/survivors" 2>/dev/null; done)
+survivors=$(for run in "${runs[@]}"; do cat "$work/${run%/*}/survivors" 2>/dev/null; done)
 total=0
 for ((i = 0; i <= n; i++)); do
   [[ " ${wanted[*]} " == *" ${suite[i]} "* ]] && total=$((total + 1))
