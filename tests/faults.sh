@@ -22,7 +22,7 @@
 # the suite's every test), and the copy reset. A second run finds the
 # copy built and builds only what changed. Up to N suites (by default one
 # for every two cores, at least four) run at a time, each logged to
-# DIR/SUITE.log. The dist suite's faults are dealt out to several copies
+# DIR/SUITE.log. The dist suite's faults are dealt out to six copies
 # (DIR/dist-K), which run side by side: each of its faults makes every
 # release file twice over, mostly in steps that run one after another,
 # so that copies beside each other cost little more than one.
@@ -38,7 +38,7 @@ catalogue=$top/tests/faults.txt
 work=$top/build/faults
 jobs=$((($(nproc) + 1) / 2))
 [ "$jobs" -ge 4 ] || jobs=4
-dist_copies=4
+dist_copies=6
 suites=()
 while [ "$#" -gt 0 ]; do
   case $1 in
@@ -237,10 +237,12 @@ verdict() { echo "$1" | tee -a "$work/$dir/verdicts"; }
 
 # mine I: whether fault I is this run's: of its suite, and for a suite
 # dealt out to several copies, every COUNT-th from the copy's own place.
+# The first copy, which alone runs the tests without a fault first, is
+# dealt its first fault last, and so one fewer where they do not go round.
 mine() {
   [ "${suite[$1]}" = "$name" ] || return 1
   place=$((place + 1))
-  [ $(((place - 1) % copies)) -eq "$copy" ]
+  [ $((place % copies)) -eq "$copy" ]
 }
 
 # run_suite RUN: every fault of it, a verdict for each, and the survivors
