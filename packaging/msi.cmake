@@ -70,11 +70,13 @@ foreach(component Program Guide License)
 endforeach()
 
 # wixl dates the summary with the time it runs: the clock it sees is
-# stopped at SOURCE_DATE_EPOCH.
+# stopped at SOURCE_DATE_EPOCH. Stopped, with -f: given a bare date,
+# faketime starts the clock there and lets it run, and a wixl that takes
+# longer than a second (on a busy machine) wrote another second.
 execute_process(COMMAND date -u -d @$ENV{SOURCE_DATE_EPOCH} "+%Y-%m-%d %H:%M:%S"
   OUTPUT_VARIABLE when OUTPUT_STRIP_TRAILING_WHITESPACE)
 file(REMOVE ${MSI})
-run(env TZ=UTC ${QHINT_faketime} ${when}
+run(env TZ=UTC ${QHINT_faketime} -f ${when}
   ${QHINT_wixl} -a ${arch} -D Version=${VERSION} -D ProductCode=${product}
   ${defines} -o ${MSI} ${wxs})
 
