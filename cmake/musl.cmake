@@ -1,7 +1,7 @@
 # qhint_link_musl(TARGET): TARGET compiled against musl's C headers and
 # linked statically against musl's C library, with the machine's own g++.
-# Debian's musl-gcc wrapper is for C alone; this does for C++ what its
-# specs file does, here and nowhere else. The parameters, which the
+# Debian's musl-gcc wrapper is for C alone; this does for C++ what that
+# wrapper does for C, here and nowhere else. The parameters, which the
 # linux-* presets set:
 #
 #   QHINT_MUSL  musl's name for the machine, as Debian's musl-dev names its

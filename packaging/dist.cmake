@@ -4,12 +4,12 @@
 # reads.
 #
 #   cmake -DSOURCE=DIR -DBUILD=DIR -DOUT=DIR -DPRESETS=NAME;...
-#         -DMAINTAINER=... -DHOMEPAGE=... [-DSPEC=FILE]
+#         -DMAINTAINER=... -DHOMEPAGE=... [-DRPM_RECIPE=FILE]
 #         [-DRELEASE_URL=BASE] [-DSIGNING_KEY=FINGERPRINT] -P dist.cmake
 #
 # Beside the packages: the installers of the Windows zips' files
 # (packaging/msi.cmake); in a git checkout, the source tarball with the
-# rpm spec SPEC (packaging/source_tarball.sh); with RELEASE_URL, the
+# rpm build recipe RPM_RECIPE (packaging/source_tarball.sh); with RELEASE_URL, the
 # winget and Scoop manifests of the files as published there
 # (packaging/manifests.cmake); with SIGNING_KEY, SHA256SUMS.asc. Nothing
 # of OUT is touched until every file is made.
@@ -90,7 +90,7 @@ list(APPEND made ${installers})
 if(EXISTS ${SOURCE}/.git)
   set(name qhint-${version}.tar.gz)
   run(sh ${SOURCE}/packaging/source_tarball.sh ${SOURCE} qhint-${version}
-    ${SPEC} ${packages}/${name})
+    ${RPM_RECIPE} ${packages}/${name})
   list(APPEND made ${name})
 endif()
 list(SORT made)

@@ -229,8 +229,8 @@ set(CPACK_RPM_SPEC_MORE_DEFINE [=[
 %define clamp_mtime_to_source_date_epoch 1]=])
 string(CONFIGURE "${CPACK_RPM_SPEC_MORE_DEFINE}" CPACK_RPM_SPEC_MORE_DEFINE @ONLY)
 
-# The rpm spec that the source tarball holds at its top (packaging/
+# The rpm build recipe that the source tarball holds at its top (packaging/
 # dist.cmake), so that rpmbuild -ta builds the package from it.
 file(READ ${posix_out}/rpm-changelog QHINT_RPM_CHANGELOG)
 string(STRIP "${QHINT_RPM_CHANGELOG}" QHINT_RPM_CHANGELOG)
-configure_file(${posix_src}/qhint.spec.in ${posix_out}/qhint.spec @ONLY)
+configure_file(${posix_src}/rpm-recipe.in ${posix_out}/qhint.spec @ONLY)

@@ -91,7 +91,7 @@ test_source() {
   done
 
   # rpmbuild -ta, with Debian's rpm, which knows none of the packages that
-  # the spec's BuildRequires name (they are dpkg's here): --nodeps.
+  # the recipe's BuildRequires name (they are dpkg's here): --nodeps.
   rpmbuild -ta --nodeps --define "_topdir $work/rpmbuild" "$tarball" \
     >"$work/rpmbuild.log" 2>&1 || { fail "rpmbuild -ta"; tail -30 "$work/rpmbuild.log"; return; }
   local rpm
