@@ -183,10 +183,17 @@ echo "-- the test command, every test required to run"
 in_root 'cd qhint && export QHINT_REQUIRE_TOOLS=1
   bash tests/install-tools.sh && cmake --workflow --preset test'
 
-echo "-- every other suite's install, worked out by apt"
+# Worked out together, as one install: each apt run takes a while here
+# (a minute for the cross compilers' architectures alone), and what
+# installs together installs suite by suite. Only when it fails is each
+# suite tried alone, to name the one that breaks.
+echo "-- every other suite's install, worked out by apt, in one install"
 in_root 'cd qhint
-  for suite in windows dos fuzz bench cross rpm dist debootstrap format; do
-    bash tests/install-tools.sh --dry-run "$suite"
+  suites="windows dos fuzz bench cross rpm dist debootstrap format"
+  bash tests/install-tools.sh --dry-run $suites && exit
+  status=$?
+  for suite in $suites; do
+    echo "-- the $suite suite alone:"
+    bash tests/install-tools.sh --dry-run "$suite" || true
   done
-  echo "all of them together, in one install:"
-  bash tests/install-tools.sh --dry-run windows dos fuzz bench cross rpm dist debootstrap format'
+  exit "$status"'
