@@ -4,6 +4,9 @@
 # machine is not this one; then prints what ran where.
 #
 #   tests/every_machine.sh [MACHINE...]     (MACHINE: amd64, arm64, ...)
+#
+# A machine's build and tests keep some three cores busy (its tests wait
+# on qemu), so the machines run side by side, one for every three cores.
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit
 source tests/usage.sh
@@ -14,29 +17,50 @@ if [ "${#machines[@]}" -eq 0 ]; then
   source tests/machines.sh
   mapfile -t machines < <(machine_rows | cut -d ' ' -f 1)
 fi
+jobs=$((($(nproc) + 2) / 3))
+mkdir -p build
 
-failed=()
-summary=()
-for machine in "${machines[@]}"; do
-  preset=linux-$machine
-  log=build/$preset.log
-  mkdir -p build
-  echo "== $preset"
-  start=$(date +%s)
+# one MACHINE: its workflow, logged to build/linux-MACHINE.log, and its
+# line of the summary in build/linux-MACHINE.result.
+one() {
+  local preset=linux-$1 start=$SECONDS result tests
+  local log=build/$preset.log
   if cmake --workflow --preset "$preset" >"$log" 2>&1; then
     result=passed
   else
     result=FAILED
-    failed+=("$machine")
+    echo "== $preset FAILED:"
     tail -40 "$log"
   fi
   tests=$(sed -n 's/^.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\)$/\2 tests, \1 failed/p' "$log")
-  summary+=("$(printf '%-10s %-7s %-22s %4ss' "$machine" "$result" "${tests:-no tests run}" \
-    "$(($(date +%s) - start))")")
+  printf '%-10s %-7s %-22s %4ss\n' "$1" "$result" "${tests:-no tests run}" \
+    "$((SECONDS - start))" | tee "build/$preset.result"
+  [ "$result" = passed ]
+}
+
+failed=()
+running=0
+for machine in "${machines[@]}"; do
+  rm -f "build/linux-$machine.result"
+  echo "== linux-$machine"
+  one "$machine" &
+  running=$((running + 1))
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n
+    running=$((running - 1))
+  fi
 done
+wait
 
 echo
-printf '%s\n' "${summary[@]}"
+for machine in "${machines[@]}"; do
+  if [ -f "build/linux-$machine.result" ]; then
+    cat "build/linux-$machine.result"
+  else
+    printf '%-10s %s\n' "$machine" "FAILED, with no result"
+  fi
+  grep -q ' passed ' "build/linux-$machine.result" 2>/dev/null || failed+=("$machine")
+done
 if [ "${#failed[@]}" -gt 0 ]; then
   echo "failed on: ${failed[*]} (the log of each is build/linux-MACHINE.log)"
   exit 1
