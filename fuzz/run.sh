@@ -19,16 +19,27 @@ while IFS= read -r word; do
   n=$((n + 1))
 done < <("$build/qhint_list_topics"; "$build/qhint_list_topics" --fun-words)
 
-for fuzzer in run_fuzzer command_line_fuzzer; do
-  echo "== $fuzzer, $seconds s"
+# The fuzzers run side by side: each is bounded by its time, not its work.
+fuzzers=(run_fuzzer command_line_fuzzer)
+pids=()
+for fuzzer in "${fuzzers[@]}"; do
   mkdir "$work/$fuzzer"
   # Findings go to the work folder; new inputs to a corpus of its own, so
   # the seeds stay as they are.
-  if ! "$build/fuzz/$fuzzer" -max_total_time="$seconds" -print_final_stats=1 \
-    -artifact_prefix="$work/" "$work/$fuzzer" "$work/seeds" >"$work/log" 2>&1; then
-    cat "$work/log"
-    echo "$fuzzer: FOUND A FAILURE"
-    exit 1
-  fi
-  grep -E '^stat::number_of_executed_units|^Done' "$work/log"
+  "$build/fuzz/$fuzzer" -max_total_time="$seconds" -print_final_stats=1 \
+    -artifact_prefix="$work/$fuzzer-" "$work/$fuzzer" "$work/seeds" >"$work/$fuzzer.log" 2>&1 &
+  pids+=($!)
 done
+found=0
+for i in "${!fuzzers[@]}"; do
+  fuzzer=${fuzzers[i]}
+  echo "== $fuzzer, $seconds s"
+  if ! wait "${pids[i]}"; then
+    cat "$work/$fuzzer.log"
+    echo "$fuzzer: FOUND A FAILURE"
+    found=1
+    continue
+  fi
+  grep -E '^stat::number_of_executed_units|^Done' "$work/$fuzzer.log"
+done
+exit "$found"
