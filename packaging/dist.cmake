@@ -40,37 +40,44 @@ function(run)
   endif()
 endfunction()
 
+# The presets side by side, as many at a time as the machine has cores:
+# each makes its packages in a folder of its own below this one.
 set(packages ${BUILD}/dist-packages)
 file(REMOVE_RECURSE ${packages})
+file(MAKE_DIRECTORY ${packages})
+cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
+list(JOIN PRESETS "\n" listing)
+file(WRITE ${packages}/presets "${listing}\n")
+run(xargs -a ${packages}/presets -P ${cores} -I {}
+  ${CMAKE_COMMAND} -DSOURCE=${SOURCE} -DBUILD=${BUILD} -DPACKAGES=${packages}
+  -DPRESET={} -DMAINTAINER=${MAINTAINER} -DHOMEPAGE=${HOMEPAGE}
+  -P ${SOURCE}/packaging/dist_preset.cmake)
 set(made)
 foreach(preset IN LISTS PRESETS)
   set(tree ${BUILD}/dist-${preset})
-  run(${CMAKE_COMMAND} --preset ${preset} -B ${tree} -DBUILD_TESTING=OFF
-    -DQHINT_MAINTAINER=${MAINTAINER} -DQHINT_HOMEPAGE=${HOMEPAGE})
-  run(${CMAKE_COMMAND} --build ${tree} --parallel)
-  # Each generator of the build makes one file, and a new one.
-  file(GLOB before LIST_DIRECTORIES false ${packages}/*)
-  run(${CMAKE_CPACK_COMMAND} --config ${tree}/CPackConfig.cmake -B ${packages})
-  file(GLOB after LIST_DIRECTORIES false RELATIVE ${packages} ${packages}/*)
-  list(TRANSFORM before REPLACE "^.*/" "")
-  list(REMOVE_ITEM after ${before})
+  # Each generator of the build makes one file.
+  file(GLOB files LIST_DIRECTORIES false RELATIVE ${packages}/${preset} ${packages}/${preset}/*)
   include(${tree}/CPackConfig.cmake)
   list(LENGTH CPACK_GENERATOR wanted)
-  list(LENGTH after count)
+  list(LENGTH files count)
   if(NOT count EQUAL wanted)
     message(FATAL_ERROR "dist: ${preset}: ${wanted} packages wanted "
-      "(${CPACK_GENERATOR}), made: ${after}")
+      "(${CPACK_GENERATOR}), made: ${files} (its log: ${tree}.log)")
   endif()
-  list(APPEND made ${after})
+  foreach(name IN LISTS files)
+    file(RENAME ${packages}/${preset}/${name} ${packages}/${name})
+  endforeach()
+  list(APPEND made ${files})
 endforeach()
 list(SORT made)
 
 # cpack puts the files in an archive in the order the file system lists
 # them, and gives them the owner of the one who packages: each package is
 # written anew in the order of the names, owned by root.
-foreach(name IN LISTS made)
-  run(sh ${SOURCE}/packaging/canonical.sh ${packages}/${name})
-endforeach()
+list(TRANSFORM made PREPEND ${packages}/ OUTPUT_VARIABLE paths)
+list(JOIN paths "\n" listing)
+file(WRITE ${packages}/made "${listing}\n")
+run(xargs -a ${packages}/made -P ${cores} -n 1 sh ${SOURCE}/packaging/canonical.sh)
 
 # Each Windows zip's files again as an installer.
 set(version ${CPACK_PACKAGE_VERSION})

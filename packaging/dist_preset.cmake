@@ -1,0 +1,32 @@
+# One preset's share of the release files (packaging/dist.cmake runs one
+# of these for every preset, side by side): the preset configured and
+# built without its tests in BUILD/dist-PRESET, and packaged by cpack into
+# PACKAGES/PRESET, which holds nothing else. What each step printed goes
+# to BUILD/dist-PRESET.log, shown whole when a step fails.
+#
+#   cmake -DSOURCE=DIR -DBUILD=DIR -DPACKAGES=DIR -DPRESET=NAME
+#         -DMAINTAINER=... -DHOMEPAGE=... -P dist_preset.cmake
+set(tree ${BUILD}/dist-${PRESET})
+set(log ${tree}.log)
+file(WRITE ${log} "")
+file(REMOVE_RECURSE ${PACKAGES}/${PRESET})
+foreach(step configure build package)
+  if(step STREQUAL configure)
+    set(command ${CMAKE_COMMAND} --preset ${PRESET} -B ${tree} -DBUILD_TESTING=OFF
+      -DQHINT_MAINTAINER=${MAINTAINER} -DQHINT_HOMEPAGE=${HOMEPAGE})
+  elseif(step STREQUAL build)
+    set(command ${CMAKE_COMMAND} --build ${tree})
+  else()
+    set(command ${CMAKE_CPACK_COMMAND} --config ${tree}/CPackConfig.cmake
+      -B ${PACKAGES}/${PRESET})
+  endif()
+  execute_process(COMMAND ${command} WORKING_DIRECTORY ${SOURCE}
+    OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE status)
+  file(APPEND ${log} "${output}")
+  if(NOT status EQUAL 0)
+    file(READ ${log} output)
+    message("${output}")
+    list(JOIN command " " command)
+    message(FATAL_ERROR "dist: ${PRESET}: failed (${status}): ${command}")
+  endif()
+endforeach()
