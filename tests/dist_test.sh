@@ -1,52 +1,89 @@
 #!/usr/bin/env bash
-# Makes the release files twice from the commit checked out in SOURCE, in
-# two fresh clones, and wants the same bytes from both. Everything that
-# could leak in differs between the two: the paths (of other lengths),
-# the umask, the time zone, the file system where there is a second one
+# The release files, made twice from the commit checked out in SOURCE, in
+# two clones, and the same bytes wanted from both. Everything that could
+# leak in differs between the two: the paths (of other lengths), the
+# umask, the time zone, the file system where there is a second one
 # (tmpfs, /dev/shm), and, when run as root, the user.
 #
-# Both are configured with a release URL, so both write the manifests;
-# the first signs SHA256SUMS with a throwaway key of a GNUPGHOME of its
-# own, the one file that is not the same twice. With KEEP, the first
-# clone's release files are left in KEEP/dist, the key's public half in
-# KEEP/key.asc and the URL in KEEP/url, for the tests of the release
-# (tests/release_test.sh).
+#   dist_test.sh release SOURCE KEEP
+#   dist_test.sh reproducible SOURCE KEEP
 #
-#   dist_test.sh SOURCE [KEEP]
+# release makes the first, in the clone KEEP/clone: kept, and brought to
+# the commit and built again in the next run, so that a run after a
+# change rebuilds only what the change touched. It is configured with a
+# release URL, so it writes the manifests, and signs SHA256SUMS with a
+# throwaway key of a GNUPGHOME of its own. Its release files are left in
+# KEEP/dist, the key's public half in KEEP/key.asc and the URL in
+# KEEP/url, for the tests of the release (tests/release_test.sh).
+#
+# reproducible makes the second, in a fresh clone, unsigned, and compares
+# it with KEEP/dist: SHA256SUMS.asc is the one file that is not the same
+# twice. Then what the release holds, checked file by file.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/test_lib.sh"
-usage_unless 1 2 "$@"
-source=$1
-keep=${2:-}
+usage_unless 3 3 "$@"
+step=$1
+source=$2
+keep=$3
+case $step in release | reproducible) ;; *) usage ;; esac
 version=${QHINT_VERSION:?the version of the project, which CTest gives the test}
 url=https://example.org/qhint/releases/$version
 
 commit=$(git -C "$source" rev-parse HEAD) || { echo "FAIL: no commit"; exit 1; }
+
+if [ "$step" = release ]; then
+  clone=$keep/clone
+  mkdir -p "$keep" || exit
+  if [ ! -d "$clone/.git" ]; then
+    rm -rf "$clone"
+    git clone -q "$source" "$clone" || { echo "FAIL: cannot clone $source"; exit 1; }
+  fi
+  # The commit's files, and nothing else but the build folder of the
+  # clone's last run.
+  { git -C "$clone" fetch -q "$source" HEAD && git -C "$clone" checkout -q -f --detach FETCH_HEAD &&
+    git -C "$clone" clean -q -ffdx -e /build &&
+    [ "$(git -C "$clone" rev-parse HEAD)" = "$commit" ]; } ||
+    { echo "FAIL: cannot bring $clone to $commit"; exit 1; }
+
+  export GNUPGHOME=$work/gnupg
+  mkdir -m 700 "$GNUPGHOME"
+  trap 'gpgconf --kill gpg-agent 2>/dev/null; rm -rf "$work"' EXIT
+  gpg --batch --passphrase '' --quick-gen-key 'Qhint release test <test@example.org>' \
+    ed25519 sign never >/dev/null 2>&1 || { echo "FAIL: gpg cannot make a key"; exit 1; }
+  key=$(gpg --batch --with-colons --list-secret-keys 2>/dev/null | awk -F: '$1 == "fpr" { print $10; exit }')
+  if (cd "$clone" && umask 022 &&
+    cmake --preset dist -DQHINT_SIGNING_KEY="$key" -DQHINT_RELEASE_URL="$url" &&
+    TZ=UTC cmake --workflow --preset dist) >"$keep/release.log" 2>&1; then
+    pass "the release files of $commit, signed"
+  else
+    fail "dist in $clone (its log: $keep/release.log)"
+    tail -30 "$keep/release.log"
+    rm -rf "$keep/dist"
+    finish
+    exit
+  fi
+  rm -rf "$keep/dist" && cp -R "$clone/dist" "$keep/dist" &&
+    gpg --batch --armor --export "$key" >"$keep/key.asc" && echo "$url" >"$keep/url" &&
+    pass "the release files kept in $keep" || fail "cannot keep the release files in $keep"
+  finish
+  exit
+fi
+
+one=$keep
+if [ ! -f "$one/dist/SHA256SUMS" ]; then
+  echo "FAIL: no release files in $one/dist (dist_test.sh release makes them)"
+  exit 1
+fi
 other=$work
 if [ -d /dev/shm ] && [ -w /dev/shm ] &&
   [ "$(stat -f -c %T /dev/shm)" != "$(stat -f -c %T "$work")" ]; then
   other=$(mktemp -d -p /dev/shm)
   trap 'rm -rf "$work" "$other"' EXIT
 fi
-one=$work/one
 two=$other/a/much/longer/path/to/the/second/clone
-for clone in "$one" "$two"; do
-  git clone -q "$source" "$clone" && git -C "$clone" checkout -q "$commit" ||
-    { echo "FAIL: cannot clone $source"; exit 1; }
-done
-
-export GNUPGHOME=$work/gnupg
-mkdir -m 700 "$GNUPGHOME"
-trap 'gpgconf --kill gpg-agent 2>/dev/null; rm -rf "$work" "$other"' EXIT
-gpg --batch --passphrase '' --quick-gen-key 'Qhint release test <test@example.org>' \
-  ed25519 sign never >/dev/null 2>&1 || { echo "FAIL: gpg cannot make a key"; exit 1; }
-key=$(gpg --batch --with-colons --list-secret-keys 2>/dev/null | awk -F: '$1 == "fpr" { print $10; exit }')
-
-(cd "$one" && umask 022 &&
-  cmake --preset dist -DQHINT_SIGNING_KEY="$key" -DQHINT_RELEASE_URL="$url" &&
-  TZ=UTC cmake --workflow --preset dist) \
-  >"$work/one.log" 2>&1 || { fail "dist in the first clone"; tail -30 "$work/one.log"; }
+git clone -q "$source" "$two" && git -C "$two" checkout -q "$commit" ||
+  { echo "FAIL: cannot clone $source"; exit 1; }
 
 # The second as nobody, where root can make it so.
 as_other=()
@@ -145,9 +182,4 @@ for kind in '*.deb' '*.rpm' '*-linux-*.tar.gz'; do
   done
   sums=()
 done
-if [ -n "$keep" ]; then
-  rm -rf "$keep" && mkdir -p "$keep" && cp -R "$one/dist" "$keep/dist" &&
-    gpg --batch --armor --export "$key" >"$keep/key.asc" && echo "$url" >"$keep/url" ||
-    fail "cannot keep the release files in $keep"
-fi
 finish
