@@ -22,10 +22,11 @@
 # the suite's every test), and the copy reset. A second run finds the
 # copy built and builds only what changed. Up to N suites (by default one
 # for every two cores, at least four) run at a time, each logged to
-# DIR/SUITE.log. The dist suite's faults are dealt out to six copies
-# (DIR/dist-K), which run side by side: each of its faults makes every
-# release file twice over, mostly in steps that run one after another,
-# so that copies beside each other cost little more than one.
+# DIR/SUITE.log. The dist suite's copies are only configured: its tests
+# make the release files themselves, in clones of the copy's commit, and
+# the copy's own build would make them once more. Its faults are dealt
+# out to copies (DIR/dist-K) that run side by side, one for every four
+# cores, up to five.
 # All of it is one block, which bash reads whole before it runs any of
 # it: the script can be edited while it runs.
 {
@@ -38,7 +39,9 @@ catalogue=$top/tests/faults.txt
 work=$top/build/faults
 jobs=$((($(nproc) + 1) / 2))
 [ "$jobs" -ge 4 ] || jobs=4
-dist_copies=6
+dist_copies=$(($(nproc) / 4))
+[ "$dist_copies" -ge 1 ] || dist_copies=1
+[ "$dist_copies" -le 5 ] || dist_copies=5
 suites=()
 while [ "$#" -gt 0 ]; do
   case $1 in
@@ -218,6 +221,16 @@ commit() {
     commit -q -a --allow-empty -m "$2"
 }
 
+# build SUITE: the copy's build brought up to date, in its folder; for
+# dist, whose build is the release files, that its configuration is.
+build() {
+  if [ "$1" = dist ]; then
+    cmake --preset dist >/dev/null
+  else
+    cmake --build --preset "$1"
+  fi
+}
+
 # run_tests SUITE SRC REGEX: the suite's tests (those matching REGEX, when
 # given) in the copy, or for `script` the command REGEX.
 run_tests() {
@@ -272,7 +285,7 @@ run_suite() {
   # copies of one suite are alike: the first one's tests stand for all.
   if [ "$name" != script ]; then
     (cd "$src" && { [ -f "build/$name/CMakeCache.txt" ] || cmake --preset "$name"; } &&
-      cmake --build --preset "$name") || {
+      build "$name") || {
       verdict "ERROR $dir: the copy without a fault does not build"
       return 2
     }
@@ -298,7 +311,7 @@ run_suite() {
     commit "$src" "fault: ${fault[i]}"
     echo "== fault: ${fault[i]} (${file[i]})"
     caught=""
-    if [ "$name" != script ] && ! (cd "$src" && cmake --build --preset "$name"); then
+    if [ "$name" != script ] && ! (cd "$src" && build "$name"); then
       caught="by the build"
     elif ! run_tests "$name" "$src" "${tests[i]}"; then
       caught="by ${tests[i]:-the whole suite}"
@@ -312,7 +325,7 @@ run_suite() {
     fi
   done
   # The copy left as it was, and built so, for the next run.
-  [ "$name" = script ] || (cd "$src" && cmake --build --preset "$name") >/dev/null 2>&1
+  [ "$name" = script ] || (cd "$src" && build "$name") >/dev/null 2>&1
   return 0
 }
 
