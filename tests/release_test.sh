@@ -13,7 +13,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/test_lib.sh"
 
 groups='
-source      posix  git rpmbuild cmake make g++ dpkg-deb
+source      posix  git cmake make g++
+source-build posix git rpmbuild cmake make g++ dpkg-deb
 signature   posix  gpg cmake
 installers  posix  wine wineserver wixl msibuild msiinfo faketime
 manifests   posix  python3 msiinfo unzip
@@ -38,14 +39,20 @@ fi
 # lines in CR LF.
 lst=$here/expected/lst.txt
 
-# From the unpacked tarball, with no repository around it: its one top
-# folder, the commit's date in it, the README's quick start and test
-# command, the .deb, .rpm and tarball of the release made again from it,
-# the completion folder option, and rpmbuild -ta.
-test_source() {
-  local tarball=$dist/qhint-$version.tar.gz top=$work/src/qhint-$version
+# unpack_source: the source tarball unpacked in $work/src, its top folder
+# in $top; fails the group when it cannot be.
+unpack_source() {
+  tarball=$dist/qhint-$version.tar.gz top=$work/src/qhint-$version
   mkdir "$work/src"
-  tar -xzf "$tarball" -C "$work/src" || { fail "cannot unpack $tarball"; return; }
+  tar -xzf "$tarball" -C "$work/src" || { fail "cannot unpack $tarball"; return 1; }
+}
+
+# From the unpacked tarball, with no repository around it: its one top
+# folder, the commit's date in it, the README's quick start, and the
+# completion folder option.
+test_source() {
+  local tarball top
+  unpack_source || return
   [ "$(ls -A "$work/src")" = "qhint-$version" ] && pass "one top folder, qhint-$version" ||
     fail "the tarball's top folders: $(ls -A "$work/src")"
   [ -f "$top/qhint.spec" ] && pass "qhint.spec at the top" || fail "no qhint.spec at the tarball's top"
@@ -64,9 +71,6 @@ test_source() {
     build/release/qhint lst >"$work/lst.out") >"$work/quick.log" 2>&1 &&
     cmp -s "$work/lst.out" "$lst" && pass "the quick start in the unpacked tarball" ||
     { fail "the quick start in the unpacked tarball"; tail -20 "$work/quick.log"; }
-  (cd "$top" && cmake --workflow --preset test) >"$work/test.log" 2>&1 && pass "the test workflow in the unpacked tarball" ||
-    { fail "the test workflow in the unpacked tarball"; tail -30 "$work/test.log"; }
-
   # Where Debian's zsh looks, below /usr.
   local stage=$work/stage
   (cd "$top" && cmake -B build/release -DQHINT_ZSH_COMPLETION_DIR=share/zsh/vendor-completions &&
@@ -75,6 +79,16 @@ test_source() {
     [ ! -e "$stage/usr/share/zsh/site-functions" ] &&
     [ -f "$stage/usr/share/bash-completion/completions/qhint" ] && pass "QHINT_ZSH_COMPLETION_DIR=share/zsh/vendor-completions" ||
     { fail "QHINT_ZSH_COMPLETION_DIR=share/zsh/vendor-completions"; tail -20 "$work/install.log"; }
+}
+
+# What takes building in full from the unpacked tarball: the README's test
+# command, the .deb, .rpm and tarball of the release made again from it,
+# and rpmbuild -ta.
+test_source-build() {
+  local tarball top
+  unpack_source || return
+  (cd "$top" && cmake --workflow --preset test) >"$work/test.log" 2>&1 && pass "the test workflow in the unpacked tarball" ||
+    { fail "the test workflow in the unpacked tarball"; tail -30 "$work/test.log"; }
 
   # The release's packages for this machine, made again from the tarball:
   # the same bytes, so the date came with it.
