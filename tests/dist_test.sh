@@ -35,16 +35,20 @@ commit=$(git -C "$source" rev-parse HEAD) || { echo "FAIL: no commit"; exit 1; }
 if [ "$step" = release ]; then
   clone=$keep/clone
   mkdir -p "$keep" || exit
-  if [ ! -d "$clone/.git" ]; then
+  # to_commit: the clone holds the commit's files, and nothing else but
+  # the build folder of its last run.
+  to_commit() {
+    git -C "$clone" fetch -q "$source" HEAD && git -C "$clone" checkout -q -f --detach FETCH_HEAD &&
+      git -C "$clone" clean -q -ffdx -e /build &&
+      [ "$(git -C "$clone" rev-parse HEAD)" = "$commit" ]
+  } 2>/dev/null
+  # A clone that cannot be brought there (a run cut short while cloning,
+  # say) is made again.
+  if ! { [ -d "$clone/.git" ] && to_commit; }; then
     rm -rf "$clone"
-    git clone -q "$source" "$clone" || { echo "FAIL: cannot clone $source"; exit 1; }
+    { git clone -q "$source" "$clone" && to_commit; } ||
+      { echo "FAIL: cannot clone $source at $commit into $clone"; exit 1; }
   fi
-  # The commit's files, and nothing else but the build folder of the
-  # clone's last run.
-  { git -C "$clone" fetch -q "$source" HEAD && git -C "$clone" checkout -q -f --detach FETCH_HEAD &&
-    git -C "$clone" clean -q -ffdx -e /build &&
-    [ "$(git -C "$clone" rev-parse HEAD)" = "$commit" ]; } ||
-    { echo "FAIL: cannot bring $clone to $commit"; exit 1; }
 
   export GNUPGHOME=$work/gnupg
   mkdir -m 700 "$GNUPGHOME"
