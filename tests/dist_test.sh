@@ -36,11 +36,14 @@ if [ "$step" = release ]; then
   clone=$keep/clone
   mkdir -p "$keep" || exit
   # to_commit: the clone holds the commit's files, and nothing else but
-  # the build folder of its last run.
+  # the build folder of its last run. Its repository is named outright:
+  # git would otherwise take a broken one for a folder in the checkout
+  # around it, and clean that.
   to_commit() {
-    git -C "$clone" fetch -q "$source" HEAD && git -C "$clone" checkout -q -f --detach FETCH_HEAD &&
-      git -C "$clone" clean -q -ffdx -e /build &&
-      [ "$(git -C "$clone" rev-parse HEAD)" = "$commit" ]
+    local in_clone=(git --git-dir="$clone/.git" --work-tree="$clone")
+    "${in_clone[@]}" fetch -q "$source" HEAD && "${in_clone[@]}" checkout -q -f --detach FETCH_HEAD &&
+      "${in_clone[@]}" clean -q -ffdx -e /build &&
+      [ "$("${in_clone[@]}" rev-parse HEAD)" = "$commit" ]
   } 2>/dev/null
   # A clone that cannot be brought there (a run cut short while cloning,
   # say) is made again.

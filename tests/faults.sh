@@ -53,6 +53,10 @@ while [ "$#" -gt 0 ]; do
     *) suites+=("$1"); shift ;;
   esac
 done
+# The copies are repositories below DIR, inside this checkout: git must
+# never take a broken one for a folder of this checkout, and reset or
+# clean this one.
+export GIT_CEILING_DIRECTORIES=$work
 
 error() {
   echo "faults.sh: $*" >&2
@@ -189,8 +193,10 @@ done
 # tracked here now, committed.
 prepare() {
   local src=$work/$1/src path
-  mkdir -p "$src"
-  if [ ! -d "$src/.git" ]; then
+  # A copy whose repository is broken (a run cut short, say) is made anew.
+  if ! git -C "$src" rev-parse --git-dir >/dev/null 2>&1; then
+    rm -rf "$src"
+    mkdir -p "$src"
     git -C "$src" init -q
   fi
   git -C "$src" reset -q --hard 2>/dev/null

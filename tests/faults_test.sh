@@ -22,10 +22,10 @@ entry() {
 caught=$(entry "a missing tool passes" "  exit 77" "  exit 0")
 survives=$(entry "a comment reworded" "# The command of a test that drives" "# The command of a test driving")
 
-# run NAME WANT_STATUS: the runner on $work/NAME.txt; its output in
-# $work/NAME.out.
+# run NAME WANT_STATUS [WORK]: the runner on $work/NAME.txt, its copies
+# in WORK ($work/copies by default); its output in $work/NAME.out.
 run() {
-  bash "$here/faults.sh" --catalogue "$work/$1.txt" --work "$work/copies" --jobs 1 \
+  bash "$here/faults.sh" --catalogue "$work/$1.txt" --work "${3:-$work/copies}" --jobs 1 \
     >"$work/$1.out" 2>&1
   local status=$?
   if [ "$status" -eq "$2" ]; then
@@ -69,5 +69,24 @@ said suite "no suite 'no-such-suite'"
 printf 'fault: no file named\nfind: x\nreplace: y\nsuite: script\n' >"$work/incomplete.txt"
 run incomplete 2
 said incomplete "no 'file:' line"
+
+# Copies inside a checkout of their own, as build/faults is: a copy whose
+# repository is broken is made anew, and git never takes the checkout
+# around it for the copy (it would reset, commit and clean there).
+outer=$work/outer
+git init -q "$outer" && echo kept >"$outer/untracked"
+cp "$work/caught.txt" "$work/built.txt"
+cp "$work/caught.txt" "$work/broken.txt"
+run built 0 "$outer/faults"
+echo garbage >"$outer/faults/script/src/.git/HEAD"
+run broken 0 "$outer/faults"
+said broken "caught (script): a missing tool passes"
+git -C "$outer" rev-parse -q --verify HEAD >/dev/null &&
+  fail "broken copy: the checkout around it got a commit" ||
+  pass "broken copy: the checkout around it has no commit"
+[ -z "$(git -C "$outer" ls-files)" ] && pass "broken copy: the checkout around it has nothing staged" ||
+  fail "broken copy: files were staged in the checkout around it"
+[ "$(cat "$outer/untracked" 2>/dev/null)" = kept ] && pass "broken copy: a file of the checkout around it is kept" ||
+  fail "broken copy: a file of the checkout around it is gone"
 
 finish
