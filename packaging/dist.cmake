@@ -40,15 +40,24 @@ function(run)
   endif()
 endfunction()
 
-# The presets side by side, as many at a time as the machine has cores:
-# each makes its packages in a folder of its own below this one.
 set(packages ${BUILD}/dist-packages)
 file(REMOVE_RECURSE ${packages})
 file(MAKE_DIRECTORY ${packages})
+
+# side_by_side(NAME ITEMS COMMAND...): COMMAND once for each item of the
+# list ITEMS, with the item in place of {}, as many at a time as the
+# machine has cores (xargs); the items listed in the file NAME of the
+# packages' folder.
 cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
-list(JOIN PRESETS "\n" listing)
-file(WRITE ${packages}/presets "${listing}\n")
-run(xargs -a ${packages}/presets -P ${cores} -I {}
+function(side_by_side name items)
+  list(JOIN items "\n" listing)
+  file(WRITE ${packages}/${name} "${listing}\n")
+  run(xargs -a ${packages}/${name} -P ${cores} -I {} ${ARGN})
+endfunction()
+
+# The presets, each making its packages in a folder of its own below the
+# packages' one.
+side_by_side(presets "${PRESETS}"
   ${CMAKE_COMMAND} -DSOURCE=${SOURCE} -DBUILD=${BUILD} -DPACKAGES=${packages}
   -DPRESET={} -DMAINTAINER=${MAINTAINER} -DHOMEPAGE=${HOMEPAGE}
   -P ${SOURCE}/packaging/dist_preset.cmake)
@@ -74,10 +83,7 @@ list(SORT made)
 # cpack puts the files in an archive in the order the file system lists
 # them, and gives them the owner of the one who packages: each package is
 # written anew in the order of the names, owned by root.
-list(TRANSFORM made PREPEND ${packages}/ OUTPUT_VARIABLE paths)
-list(JOIN paths "\n" listing)
-file(WRITE ${packages}/made "${listing}\n")
-run(xargs -a ${packages}/made -P ${cores} -n 1 sh ${SOURCE}/packaging/canonical.sh)
+side_by_side(made "${made}" sh ${SOURCE}/packaging/canonical.sh ${packages}/{})
 
 # Each Windows zip's files again as an installer.
 set(version ${CPACK_PACKAGE_VERSION})
