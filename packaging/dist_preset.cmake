@@ -10,23 +10,21 @@ set(tree ${BUILD}/dist-${PRESET})
 set(log ${tree}.log)
 file(WRITE ${log} "")
 file(REMOVE_RECURSE ${PACKAGES}/${PRESET})
-foreach(step configure build package)
-  if(step STREQUAL configure)
-    set(command ${CMAKE_COMMAND} --preset ${PRESET} -B ${tree} -DBUILD_TESTING=OFF
-      -DQHINT_MAINTAINER=${MAINTAINER} -DQHINT_HOMEPAGE=${HOMEPAGE})
-  elseif(step STREQUAL build)
-    set(command ${CMAKE_COMMAND} --build ${tree})
-  else()
-    set(command ${CMAKE_CPACK_COMMAND} --config ${tree}/CPackConfig.cmake
-      -B ${PACKAGES}/${PRESET})
-  endif()
-  execute_process(COMMAND ${command} WORKING_DIRECTORY ${SOURCE}
+
+# step(COMMAND...): runs it from the sources, its output added to the log.
+function(step)
+  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${SOURCE}
     OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE status)
   file(APPEND ${log} "${output}")
   if(NOT status EQUAL 0)
     file(READ ${log} output)
     message("${output}")
-    list(JOIN command " " command)
+    list(JOIN ARGN " " command)
     message(FATAL_ERROR "dist: ${PRESET}: failed (${status}): ${command}")
   endif()
-endforeach()
+endfunction()
+
+step(${CMAKE_COMMAND} --preset ${PRESET} -B ${tree} -DBUILD_TESTING=OFF
+  -DQHINT_MAINTAINER=${MAINTAINER} -DQHINT_HOMEPAGE=${HOMEPAGE})
+step(${CMAKE_COMMAND} --build ${tree})
+step(${CMAKE_CPACK_COMMAND} --config ${tree}/CPackConfig.cmake -B ${PACKAGES}/${PRESET})
