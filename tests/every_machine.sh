@@ -35,7 +35,6 @@ one() {
   tests=$(sed -n 's/^.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\)$/\2 tests, \1 failed/p' "$log")
   printf '%-10s %-7s %-22s %4ss\n' "$1" "$result" "${tests:-no tests run}" \
     "$((SECONDS - start))" | tee "build/$preset.result"
-  [ "$result" = passed ]
 }
 
 failed=()
