@@ -13,11 +13,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/test_lib.sh"
 
 groups='
-source      posix  git cmake make g++
-source-build posix git rpmbuild cmake make g++ dpkg-deb
-signature   posix  gpg cmake
-installers  posix  wine wineserver wixl msibuild msiinfo faketime
-manifests   posix  python3 msiinfo unzip
+source       posix  git cmake make g++
+source-build posix  git rpmbuild cmake make g++ dpkg-deb
+signature    posix  gpg cmake
+installers   posix  wine wineserver wixl msibuild msiinfo faketime
+manifests    posix  python3 msiinfo unzip
 '
 answer_groups "$@"
 usage_unless 3 3 "$@"
