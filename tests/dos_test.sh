@@ -25,6 +25,7 @@ failure   dos  dosbox
 full      dos  dosbox mkfs.fat mcopy mdir
 runtime   dos  dosbox
 launched  dos  dosbox
+writes    dos  dosbox
 '
 answer_groups "$@"
 usage_unless 3 3 "$@"
@@ -309,12 +310,19 @@ PAGE1  25  4F  TEXT 25,PAINT,PAGE 1,PAINT 4F
 
 # Every write fails (standard output is a file opened read-only): the run
 # stops at the first one, says why on the error stream, and exits with 1.
-# So it does when DOS fails the writes with other codes (QTEST ERROR): a
-# code that has a name here is named, any other is given by its number.
+# So it does when DOS fails the writes with other codes (QTEST ERROR):
+# each code that a write can meet is named in DOS's own words, any other
+# is given by its number.
 test_failure() {
   printf 'qtest FAIL nebil\r\n' >>"$batch"
   local codes='
+5      Access denied
+6      Invalid handle
 19     Write protected
+21     Drive not ready
+29     Write fault
+31     General failure
+39     Disk full
 2      DOS error 2
 80     DOS error 80
 65535  DOS error 65535
@@ -414,6 +422,34 @@ test_launched() {
   local got
   got=$(tr -d '\r' <"$drive/LEVELS.TXT" 2>/dev/null | paste -sd,)
   [ -z "$got" ] && pass "launched: ERRORLEVEL 0" || fail "launched: ERRORLEVEL other than 0: $got"
+}
+
+# Each screen goes out in one DOS write: QTEST COUNT counts the writes
+# (INT 21h AH=40h) to standard output while qhint runs, to the console,
+# cleared first, and to a file. The cases: their name (that of the count's
+# file) and the command tail, its blank first.
+test_writes() {
+  local cases=$'USAGE\t\nWHALE\t whale\nFILE\t nebil > FILE.TXT' key file seen=' '
+  while read -r key file; do
+    # One key a screen.
+    [[ $seen = *" $file "* ]] && continue
+    seen+="$file "
+    cases+=$'\n'"${file^^}"$'\t '"$key"
+  done < <(grep -v '^#' "$here/keys.list")
+  local name tail
+  while IFS=$'\t' read -r name tail; do
+    printf 'qtest COUNT %s.CNT%s\r\n' "$name" "$tail"
+    printf 'if errorlevel 1 echo %s>> LEVELS.TXT\r\n' "$name"
+  done <<<"$cases" >>"$batch"
+  run_dosbox
+  local got
+  while IFS=$'\t' read -r name tail; do
+    got=$(tr -d '\r' <"$drive/$name.CNT" 2>&1)
+    [ "$got" = 'writes 1' ] && pass "qhint$tail: one DOS write" ||
+      fail "qhint$tail: $got, not writes 1"
+  done <<<"$cases"
+  got=$(tr -d '\r' <"$drive/LEVELS.TXT" 2>/dev/null | paste -sd,)
+  [ -z "$got" ] && pass "writes: ERRORLEVEL 0" || fail "writes: ERRORLEVEL other than 0: $got"
 }
 
 run_group "$group"

@@ -26,6 +26,10 @@
 //                     write to standard output with error code N (decimal,
 //                     0 to 65535), one that no real device may give; exits
 //                     with its exit status
+//   QTEST COUNT FILE TAIL  runs QHINT.COM with the command tail TAIL and
+//                     this program's handles, while counting the DOS
+//                     writes (INT 21h AH=40h) to its standard output;
+//                     writes "writes N" to FILE
 //   QTEST LAUNCH TAIL  runs QHINT.COM with the command tail TAIL, its
 //                     handles this program's, started as a careless
 //                     launcher may start it: the top half of ESP not zero,
@@ -117,9 +121,24 @@ FailingDos:
 3:
   ljmpw *%cs:dos_vector
 
+  # DOS's INT 21h as QTEST COUNT puts it in place: a write to standard
+  # output is counted in counted_writes, then it and every other call go
+  # on to dos_vector's handler.
+  .globl CountingDos
+CountingDos:
+  cmpb $0x40, %ah
+  jne 4f
+  cmpw $1, %bx
+  jne 4f
+  incw %cs:counted_writes
+4:
+  ljmpw *%cs:dos_vector
+
   .data
-  .globl failing_write_code, dos_vector
+  .globl failing_write_code, counted_writes, dos_vector
 failing_write_code:
+  .word 0
+counted_writes:
   .word 0
 dos_vector:
   .word 0, 0
@@ -136,6 +155,10 @@ extern "C" unsigned char exec_careless;
 // fails them with, and the handler before it, offset then segment.
 extern "C" void FailingDos();
 extern "C" unsigned short failing_write_code;
+// The INT 21h handler that counts writes to standard output, and its
+// count.
+extern "C" void CountingDos();
+extern "C" unsigned short counted_writes;
 extern "C" unsigned short dos_vector[2];
 
 namespace {
@@ -412,12 +435,12 @@ void SetDosVector(unsigned short offset, unsigned short segment) {
                : "memory");
 }
 
-// QHINT.COM run while every write to its standard output fails with
-// `code`; its exit status.
-int FailWritesWith(unsigned short code, const char* err_name) {
-  long err = Create(err_name);
-  long out = Duplicate(1);
-  if (err < 0 || out < 0) return 255;
+// QHINT.COM run with the command tail given and the handles given, while
+// `handler` stands in DOS's INT 21h vector (it goes on to the handler
+// before it, which it finds in dos_vector); its exit status, or 256 and
+// more when DOS did not run it.
+unsigned RunQhintUnder(void (*handler)(), std::string_view tail, long out,
+                       long err) {
   // INT 21h AX=3521h: the handler there now, in ES:BX.
   unsigned short ax = 0x3521, offset, segment;
   asm volatile("pushw %%es; int $0x21; movw %%es, %%cx; popw %%es"
@@ -426,14 +449,42 @@ int FailWritesWith(unsigned short code, const char* err_name) {
                : "memory");
   dos_vector[0] = offset;
   dos_vector[1] = segment;
-  failing_write_code = code;
   SetDosVector(
-      static_cast<unsigned short>(reinterpret_cast<std::size_t>(&FailingDos)),
+      static_cast<unsigned short>(reinterpret_cast<std::size_t>(handler)),
       CodeSegment());
-  unsigned status = RunQhint(" nebil", out, err);
+  unsigned status = RunQhint(tail, out, err);
   SetDosVector(offset, segment);
+  return status;
+}
+
+// QHINT.COM run while every write to its standard output fails with
+// `code`; its exit status.
+int FailWritesWith(unsigned short code, const char* err_name) {
+  long err = Create(err_name);
+  long out = Duplicate(1);
+  if (err < 0 || out < 0) return 255;
+  failing_write_code = code;
+  unsigned status = RunQhintUnder(&FailingDos, " nebil", out, err);
   Close(out);
   Close(err);
+  return status > 255 ? 255 : static_cast<int>(status);
+}
+
+// QHINT.COM run while its writes to standard output are counted; the
+// count goes to the file named, and its exit status is this program's.
+int CountWrites(const char* count_name, std::string_view tail) {
+  long out = Duplicate(1);
+  long err = Duplicate(2);
+  if (out < 0 || err < 0) return 255;
+  counted_writes = 0;
+  unsigned status = RunQhintUnder(&CountingDos, tail, out, err);
+  Close(out);
+  Close(err);
+  long file = Create(count_name);
+  Write(file, "writes ");
+  Write(file, Decimal(counted_writes).digits());
+  Write(file, "\r\n");
+  Close(file);
   return status > 255 ? 255 : static_cast<int>(status);
 }
 
@@ -574,6 +625,9 @@ int main() {
   } else if (mode == "ERROR") {
     unsigned short code = DecimalWord(NextWord(rest), 0);
     return FailWritesWith(code, FileName(NextWord(rest)).text());
+  } else if (mode == "COUNT") {
+    FileName count(NextWord(rest));
+    return CountWrites(count.text(), rest);
   } else if (mode == "LAUNCH") {
     if (!rest.empty()) rest.remove_prefix(1);
     return Launch(rest);
