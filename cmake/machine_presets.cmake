@@ -1,13 +1,13 @@
-# Writes CMakePresets.json from the presets that name no machine,
-# cmake/presets.json.in, and the table of Linux machines, cmake/machines.txt:
-# for each machine linux-DEBIAN to configure, build, test and run as a
-# workflow, and the list of presets that the dist builds.
+# Writes CMakePresets.json from the presets that name no target,
+# cmake/presets.json.in, and the table of targets, cmake/targets.txt: for
+# each target its configure, build, test and workflow presets, and the
+# list of presets that the dist builds.
 #
 #   cmake -P cmake/machine_presets.cmake              writes the file anew
 #   cmake -DCHECK=ON -P cmake/machine_presets.cmake   fails if the file is
 #                                                     not what those two give
 include(${CMAKE_CURRENT_LIST_DIR}/machines.cmake)
-qhint_machines()
+qhint_targets()
 get_filename_component(file ${CMAKE_CURRENT_LIST_DIR}/../CMakePresets.json ABSOLUTE)
 
 set(configure)
@@ -15,29 +15,74 @@ set(build)
 set(test)
 set(workflow)
 set(dist)
-foreach(debian triplet musl uname qemu description IN ZIP_LISTS
-    qhint_machines_debian qhint_machines_triplet qhint_machines_musl
-    qhint_machines_uname qhint_machines_qemu qhint_machines_description)
-  set(name linux-${debian})
-  list(APPEND dist ${name})
-  if(qemu STREQUAL "-")
-    set(where "on this machine")
-    set(under)
-    set(emulator)
-  else()
-    set(where "under qemu")
-    set(under " under qemu")
-    set(emulator ",\n        \"QHINT_EMULATOR\": \"${qemu}\"")
+foreach(name kind of type triplet musl machine qemu description IN ZIP_LISTS
+    qhint_targets_target qhint_targets_kind qhint_targets_of qhint_targets_build
+    qhint_targets_triplet qhint_targets_musl qhint_targets_machine qhint_targets_qemu
+    qhint_targets_description)
+  # The dist builds every target but the variants, in the table's order.
+  if(of STREQUAL "-")
+    list(APPEND dist ${name})
   endif()
+
+  # What the configure preset holds besides its name: each kind's own.
+  set(variables)
+  if(NOT type STREQUAL "-")
+    set(variables "\"CMAKE_BUILD_TYPE\": \"${type}\"")
+  endif()
+  if(NOT of STREQUAL "-")
+    # A variant is its target built otherwise.
+    set(shown "The ${description}, which must link and pass all the same")
+    set(inherits ${of})
+    set(toolchain)
+  elseif(kind STREQUAL "linux")
+    string(REGEX REPLACE "^linux-" "" debian ${name})
+    if(qemu STREQUAL "-")
+      set(where "on this machine")
+    else()
+      set(where "under qemu")
+    endif()
+    set(shown "Linux on ${description}, ${where}")
+    set(inherits linux)
+    set(toolchain)
+    list(APPEND variables "\"QHINT_TRIPLET\": \"${triplet}\"" "\"QHINT_MUSL\": \"${musl}\""
+      "\"QHINT_MACHINE\": \"${machine}\"")
+    if(NOT qemu STREQUAL "-")
+      list(APPEND variables "\"QHINT_EMULATOR\": \"${qemu}\"")
+    endif()
+  elseif(kind STREQUAL "windows")
+    set(shown "${description}, cross-built with mingw-w64, tested under wine")
+    set(inherits mingw)
+    set(toolchain)
+    list(APPEND variables "\"QHINT_TRIPLET\": \"${triplet}\"")
+  elseif(kind STREQUAL "dos")
+    set(shown "${description} (qhint.com), built with the host's g++, tested under DOSBox")
+    set(inherits dev)
+    set(toolchain "\n      \"toolchainFile\": \"\${sourceDir}/cmake/dos-i386.cmake\",")
+  else()
+    message(FATAL_ERROR "cmake/targets.txt: ${name}: no kind ${kind}")
+  endif()
+  # What its workflow does, in words.
+  if(kind STREQUAL "linux")
+    if(qemu STREQUAL "-")
+      set(under)
+    else()
+      set(under " under qemu")
+    endif()
+    set(steps "Build for Linux on ${debian} and run every test${under}")
+  elseif(kind STREQUAL "windows")
+    set(steps "Cross-build for ${description} and run every test under wine")
+  else()
+    set(steps "Build the ${description} and run its suite under DOSBox")
+  endif()
+
+  list(JOIN variables ",\n        " variables)
   string(CONFIGURE [=[
     {
       "name": "@name@",
-      "displayName": "Linux on @description@, @where@",
-      "inherits": "linux",
+      "displayName": "@shown@",
+      "inherits": "@inherits@",@toolchain@
       "cacheVariables": {
-        "QHINT_TRIPLET": "@triplet@",
-        "QHINT_MUSL": "@musl@",
-        "QHINT_MACHINE": "@uname@"@emulator@
+        @variables@
       }
     },
 ]=] entry @ONLY)
@@ -61,7 +106,7 @@ foreach(debian triplet musl uname qemu description IN ZIP_LISTS
   string(CONFIGURE [=[
     {
       "name": "@name@",
-      "displayName": "Build for Linux on @debian@ and run every test@under@",
+      "displayName": "@steps@",
       "steps": [
         {
           "type": "configure",
@@ -80,8 +125,6 @@ foreach(debian triplet musl uname qemu description IN ZIP_LISTS
 ]=] entry @ONLY)
   string(APPEND workflow "${entry}")
 endforeach()
-# The dist builds every machine's preset, then the other platforms'.
-list(APPEND dist windows windows32 dos)
 foreach(kind configure build test workflow)
   # Each block takes the line of its name in the template.
   string(REGEX REPLACE "\n$" "" ${kind} "${${kind}}")
@@ -93,7 +136,7 @@ if(CHECK)
   file(READ ${file} written)
   if(NOT written STREQUAL presets)
     message(FATAL_ERROR "CMakePresets.json is not what cmake/presets.json.in and "
-      "cmake/machines.txt give: write it anew with cmake -P cmake/machine_presets.cmake")
+      "cmake/targets.txt give: write it anew with cmake -P cmake/machine_presets.cmake")
   endif()
 else()
   file(WRITE ${file} "${presets}")

@@ -1,7 +1,21 @@
 # shellcheck shell=bash
-# machine_rows: the rows of the table of Linux machines, cmake/machines.txt,
-# without its comments, for a script to read its columns from:
+# The table of targets, cmake/targets.txt, for a script to read its
+# columns from.
+#
+# target_rows: its rows without its comments:
+#   TARGET KIND OF BUILD TRIPLET MACHINE RPM MUSL QEMU WINGET SCOOP DESCRIPTION
+target_rows() {
+  grep -v -e '^[[:space:]]*#' -e '^[[:space:]]*$' "$(dirname "${BASH_SOURCE[0]}")/../cmake/targets.txt"
+}
+
+# machine_rows: the Linux machines' alone, as
 #   DEBIAN RPM UNAME TRIPLET MUSL QEMU DESCRIPTION
+# where DEBIAN is the target's name without its linux- and UNAME its
+# machine.
 machine_rows() {
-  grep -v -e '^[[:space:]]*#' -e '^[[:space:]]*$' "$(dirname "${BASH_SOURCE[0]}")/../cmake/machines.txt"
+  target_rows | awk '$2 == "linux" {
+    description = $0
+    for (i = 1; i < 12; i++) sub(/^[^ \t]+[ \t]+/, "", description)
+    print substr($1, 7), $7, $6, $5, $8, $9, description
+  }'
 }
