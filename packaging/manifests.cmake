@@ -12,25 +12,54 @@ function(qhint_manifests dir url version var)
   set(summary "Help screens for the Quandrel commands")
   # The day of the sources, as every date of the release.
   string(TIMESTAMP release_date "%Y-%m-%d" UTC)
-  foreach(bits 64 32)
-    foreach(kind zip msi)
-      set(file qhint-${version}-win${bits}.${kind})
+  # An installer and a zip for each Windows target of the table
+  # (cmake/targets.txt), in its order, under the architecture that each
+  # manifest gives it.
+  include(${templates}/../cmake/machines.cmake)
+  qhint_targets()
+  set(installers)
+  set(architectures)
+  foreach(kind of machine winget scoop IN ZIP_LISTS qhint_targets_kind qhint_targets_of
+      qhint_targets_machine qhint_targets_winget qhint_targets_scoop)
+    if(NOT kind STREQUAL "windows" OR NOT of STREQUAL "-")
+      continue()
+    endif()
+    foreach(type zip msi)
+      set(file qhint-${version}-${machine}.${type})
       if(NOT EXISTS ${dir}/${file})
         message(FATAL_ERROR "manifests: no ${file}")
       endif()
-      set(url_win${bits}_${kind} ${url}/${file})
-      file(SHA256 ${dir}/${file} hash)
-      set(sha256_win${bits}_${kind} ${hash})
+      set(url_${type} ${url}/${file})
+      file(SHA256 ${dir}/${file} sha256_${type})
     endforeach()
-    string(TOUPPER ${sha256_win${bits}_msi} sha256_win${bits}_msi)
+    string(TOUPPER ${sha256_msi} sha256_msi)
     # The product code as the installer holds it.
-    execute_process(COMMAND msiinfo export ${dir}/qhint-${version}-win${bits}.msi Property
+    execute_process(COMMAND msiinfo export ${dir}/qhint-${version}-${machine}.msi Property
       OUTPUT_VARIABLE properties RESULT_VARIABLE status)
     if(NOT status EQUAL 0 OR NOT properties MATCHES "\nProductCode\t({[0-9A-F-]+})")
-      message(FATAL_ERROR "manifests: no product code in qhint-${version}-win${bits}.msi")
+      message(FATAL_ERROR "manifests: no product code in qhint-${version}-${machine}.msi")
     endif()
-    set(product_win${bits}_msi ${CMAKE_MATCH_1})
+    set(product_msi ${CMAKE_MATCH_1})
+    string(CONFIGURE [=[
+- Architecture: @winget@
+  InstallerUrl: @url_msi@
+  InstallerSha256: @sha256_msi@
+  ProductCode: '@product_msi@'
+]=] entry @ONLY)
+    string(APPEND installers "${entry}")
+    string(CONFIGURE [=[
+        "@scoop@": {
+            "url": "@url_zip@",
+            "hash": "@sha256_zip@",
+            "extract_dir": "qhint-@version@-@machine@"
+        },
+]=] entry @ONLY)
+    string(APPEND architectures "${entry}")
   endforeach()
+  # Each list takes the lines of its name in the template, the last
+  # architecture without its comma.
+  string(REGEX REPLACE "\n$" "" installers "${installers}")
+  string(REGEX REPLACE ",\n$" "" architectures "${architectures}")
   set(written)
   foreach(template winget/Quandrel.Qhint.yaml winget/Quandrel.Qhint.installer.yaml
       winget/Quandrel.Qhint.locale.en-US.yaml scoop/qhint.json)

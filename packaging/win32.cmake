@@ -12,8 +12,8 @@ install(TARGETS qhint RUNTIME DESTINATION .)
 install(FILES ${win32_out}/README.txt ${win32_out}/LICENSE.txt DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
-if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-  set(CPACK_PACKAGE_FILE_NAME qhint-${PROJECT_VERSION}-win64)
-else()
-  set(CPACK_PACKAGE_FILE_NAME qhint-${PROJECT_VERSION}-win32)
-endif()
+# The zip is named for the machine, as the table of targets names the
+# target of this compiler (cmake/targets.txt).
+include(${PROJECT_SOURCE_DIR}/cmake/machines.cmake)
+qhint_target_row(win32_target triplet "${QHINT_TRIPLET}")
+set(CPACK_PACKAGE_FILE_NAME qhint-${PROJECT_VERSION}-${win32_target_machine})

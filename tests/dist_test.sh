@@ -109,17 +109,26 @@ fi
 # Every file, in the folders too.
 listing() { (cd "$1" 2>/dev/null && find . -type f | sed 's|^\./||' | LC_ALL=C sort); }
 files=$(listing "$one/dist" | grep -v -x -F SHA256SUMS.asc)
-# For each Linux machine: its Debian name, its rpm name, and what uname -m
-# prints there, which names the tarball.
+# For each target of the table that the dist builds, its files: for a
+# Linux machine the .deb of its Debian name, the .rpm of its rpm name and
+# the tarball of its machine; for Windows a zip and an installer, for DOS
+# a zip, of its machine.
 source "$here/machines.sh"
 expected=$(
-  while read -r debian rpm machine _; do
-    echo "qhint_${version}_$debian.deb"
-    echo "qhint-$version-1.$rpm.rpm"
-    echo "qhint-$version-linux-$machine.tar.gz"
-  done < <(machine_rows)
-  printf '%s\n' SHA256SUMS "qhint-$version-dos.zip" "qhint-$version-win32.zip" "qhint-$version-win64.zip"
-  printf '%s\n' "qhint-$version.tar.gz" "qhint-$version-win32.msi" "qhint-$version-win64.msi" \
+  while read -r target kind of _ _ machine rpm _; do
+    [ "$of" = - ] || continue
+    case $kind in
+      linux)
+        echo "qhint_${version}_${target#linux-}.deb"
+        echo "qhint-$version-1.$rpm.rpm"
+        echo "qhint-$version-linux-$machine.tar.gz"
+        ;;
+      windows) printf '%s\n' "qhint-$version-$machine.zip" "qhint-$version-$machine.msi" ;;
+      dos) echo "qhint-$version-$machine.zip" ;;
+      *) echo "no files known for $target, of the kind $kind" ;;
+    esac
+  done < <(target_rows)
+  printf '%s\n' SHA256SUMS "qhint-$version.tar.gz" \
     winget/Quandrel.Qhint.yaml winget/Quandrel.Qhint.installer.yaml \
     winget/Quandrel.Qhint.locale.en-US.yaml scoop/qhint.json
 )

@@ -28,6 +28,14 @@ version=${QHINT_VERSION:?the version of the project, which CTest gives the test}
 
 build=$(cd "$1" && pwd)
 group=$2
+source "$here/machines.sh"
+# released_target KIND [TRIPLET]: the target of the table of that kind
+# (and compiler) that the release is made from, not a variant, and its
+# machine, which names its release files.
+released_target() {
+  target_rows | awk -v kind="$1" -v triplet="${2:-}" \
+    '$2 == kind && $3 == "-" && (triplet == "" || $5 == triplet) { print $1, $6; exit }'
+}
 # What is tested is how the date is found when no one sets it, and that
 # one set wins: the caller's is no part of it.
 unset SOURCE_DATE_EPOCH
@@ -203,22 +211,25 @@ zip_clock() {
 # which has no zone, is UTC's, as a released zip's: the zip packed there
 # is the one packed in UTC.
 test_dos-date() {
+  local preset machine zip
+  read -r preset machine < <(released_target dos)
+  zip=qhint-$version-$machine.zip
   need_zones
   scratch_sources "$late" "$long_ago" || return
-  TZ=$east build_scratch "$work/east" dos || return
+  TZ=$east build_scratch "$work/east" "$preset" || return
   TZ=$east pack "$work/east" "$work/east-zip" ZIP || return
   expect "Entered-date, committed at $(date -u -d "@$late" '+%F %R') UTC, made in $east" \
-    "$(date -u -d "@$late" +%F)" "$(lsm_date "$work/east-zip/qhint-$version-dos.zip")"
+    "$(date -u -d "@$late" +%F)" "$(lsm_date "$work/east-zip/$zip")"
   expect "the zip's clock, packed in $east" "$(date -u -d "@$late" '+%F %T')" \
-    "$(zip_clock "$work/east-zip/qhint-$version-dos.zip")"
+    "$(zip_clock "$work/east-zip/$zip")"
   TZ=UTC pack "$work/east" "$work/utc-zip" ZIP || return
-  cmp -s "$work/east-zip/qhint-$version-dos.zip" "$work/utc-zip/qhint-$version-dos.zip" &&
+  cmp -s "$work/east-zip/$zip" "$work/utc-zip/$zip" &&
     pass "the zip packed in $east is the one packed in UTC" ||
     fail "the zip packed in $east is not the one packed in UTC"
-  SOURCE_DATE_EPOCH=$early TZ=$west build_scratch "$work/west" dos || return
+  SOURCE_DATE_EPOCH=$early TZ=$west build_scratch "$work/west" "$preset" || return
   SOURCE_DATE_EPOCH=$early TZ=$west pack "$work/west" "$work/west-zip" ZIP || return
   expect "Entered-date, SOURCE_DATE_EPOCH $(date -u -d "@$early" '+%F %R') UTC, made in $west" \
-    "$(date -u -d "@$early" +%F)" "$(lsm_date "$work/west-zip/qhint-$version-dos.zip")"
+    "$(date -u -d "@$early" +%F)" "$(lsm_date "$work/west-zip/$zip")"
 }
 
 # pe_time EXE: the link time in a PE file's header: after the "PE\0\0" at
@@ -237,8 +248,9 @@ pe_time() {
 # qhint.exe carries no link time: its header's is 0, and a build at
 # another time makes the same bytes.
 test_exe-time() {
-  local preset=windows
-  grep -q '^QHINT_TRIPLET:[A-Z]*=i686-' "$build/CMakeCache.txt" && preset=windows32
+  local preset _
+  read -r preset _ < <(released_target windows "$(sed -n 's/^QHINT_TRIPLET:[A-Z]*=//p' "$build/CMakeCache.txt")")
+  [ -n "$preset" ] || { fail "no Windows target of the build's triplet"; return; }
   scratch_sources || return
   build_scratch "$work/b" "$preset" || return
   local exe=$work/b/qhint.exe
