@@ -1,5 +1,5 @@
 # Writes CMakePresets.json from the presets that name no target,
-# cmake/presets.json.in, and the table of targets, cmake/targets.txt: for
+# cmake/presets.json.in, and the table of targets, cmake/machines.txt: for
 # each target its configure, build, test and workflow presets, and the
 # list of presets that the dist builds.
 #
@@ -59,7 +59,7 @@ foreach(name kind of type triplet musl machine qemu description IN ZIP_LISTS
     set(inherits dev)
     set(toolchain "\n      \"toolchainFile\": \"\${sourceDir}/cmake/dos-i386.cmake\",")
   else()
-    message(FATAL_ERROR "cmake/targets.txt: ${name}: no kind ${kind}")
+    message(FATAL_ERROR "cmake/machines.txt: ${name}: no kind ${kind}")
   endif()
   # What its workflow does, in words.
   if(kind STREQUAL "linux")
@@ -136,7 +136,7 @@ if(CHECK)
   file(READ ${file} written)
   if(NOT written STREQUAL presets)
     message(FATAL_ERROR "CMakePresets.json is not what cmake/presets.json.in and "
-      "cmake/targets.txt give: write it anew with cmake -P cmake/machine_presets.cmake")
+      "cmake/machines.txt give: write it anew with cmake -P cmake/machine_presets.cmake")
   endif()
 else()
   file(WRITE ${file} "${presets}")

@@ -1,4 +1,4 @@
-# The table of targets, cmake/targets.txt, as one list a column in the
+# The table of targets, cmake/machines.txt, as one list a column in the
 # caller's scope, an entry a target in the table's order.
 #
 # qhint_targets(): every target: qhint_targets_target, _kind, _of, _build,
@@ -12,7 +12,7 @@ set(qhint_target_columns
   target kind of build triplet machine rpm musl qemu winget scoop description)
 
 function(qhint_targets)
-  set(table ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/targets.txt)
+  set(table ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/machines.txt)
   if(NOT CMAKE_SCRIPT_MODE_FILE)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${table})
   endif()
@@ -79,5 +79,5 @@ function(qhint_target_row prefix column value)
       return()
     endif()
   endforeach()
-  message(FATAL_ERROR "cmake/targets.txt: no target whose ${column} is ${value}")
+  message(FATAL_ERROR "cmake/machines.txt: no target whose ${column} is ${value}")
 endfunction()

@@ -27,7 +27,7 @@ install(FILES ${dos_out}/README.TXT ${dos_out}/LICENSE.TXT DESTINATION DOC/QHINT
 # The FreeDOS layout: APPINFO, BIN and DOC at the top of the zip.
 set(CPACK_GENERATOR ZIP)
 # The zip is named for the machine, as the table of targets names it
-# (cmake/targets.txt).
+# (cmake/machines.txt).
 include(${PROJECT_SOURCE_DIR}/cmake/machines.cmake)
 qhint_target_row(dos_target kind dos)
 set(CPACK_PACKAGE_FILE_NAME qhint-${PROJECT_VERSION}-${dos_target_machine})

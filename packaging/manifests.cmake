@@ -13,7 +13,7 @@ function(qhint_manifests dir url version var)
   # The day of the sources, as every date of the release.
   string(TIMESTAMP release_date "%Y-%m-%d" UTC)
   # An installer and a zip for each Windows target of the table
-  # (cmake/targets.txt), in its order, under the architecture that each
+  # (cmake/machines.txt), in its order, under the architecture that each
   # manifest gives it.
   include(${templates}/../cmake/machines.cmake)
   qhint_targets()

@@ -158,7 +158,7 @@ qhint_posix_layout(rpm EXCLUDE_FROM_ALL PROGRAM ${posix_stripped} MAN ${posix_ou
   DOCS ${posix_license})
 
 # The names each kind of package gives the machine, from what uname -m
-# prints on it (cmake/targets.txt).
+# prints on it (cmake/machines.txt).
 block(PROPAGATE CPACK_DEBIAN_PACKAGE_ARCHITECTURE CPACK_RPM_PACKAGE_ARCHITECTURE)
 include(${PROJECT_SOURCE_DIR}/cmake/machines.cmake)
 qhint_machines()

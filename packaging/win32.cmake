@@ -13,7 +13,7 @@ install(FILES ${win32_out}/README.txt ${win32_out}/LICENSE.txt DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
 # The zip is named for the machine, as the table of targets names the
-# target of this compiler (cmake/targets.txt).
+# target of this compiler (cmake/machines.txt).
 include(${PROJECT_SOURCE_DIR}/cmake/machines.cmake)
 qhint_target_row(win32_target triplet "${QHINT_TRIPLET}")
 set(CPACK_PACKAGE_FILE_NAME qhint-${PROJECT_VERSION}-${win32_target_machine})

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds qhint for every Linux machine of the table (cmake/targets.txt),
+# Builds qhint for every Linux machine of the table (cmake/machines.txt),
 # or for the ones named, and runs each one's whole suite, under qemu where the
 # machine is not this one; then prints what ran where.
 #

@@ -45,7 +45,7 @@ bench=(cmake make g++ musl-dev valgrind strace)
 # are the emulators on Debian 12 and, on Debian 13, links to qemu-user's
 # qemu-ARCH, static there too; and the GoogleTest sources to build with
 # each compiler.
-# Each machine of the table but this one (cmake/targets.txt) gives its
+# Each machine of the table but this one (cmake/machines.txt) gives its
 # compiler here, and its musl below: musl_machines holds an entry
 # ARCH:TRIPLET:MUSL for each, Debian's name for the machine, its compiler's
 # triplet and musl's folder name.

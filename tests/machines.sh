@@ -1,11 +1,11 @@
 # shellcheck shell=bash
-# The table of targets, cmake/targets.txt, for a script to read its
+# The table of targets, cmake/machines.txt, for a script to read its
 # columns from.
 #
 # target_rows: its rows without its comments:
 #   TARGET KIND OF BUILD TRIPLET MACHINE RPM MUSL QEMU WINGET SCOOP DESCRIPTION
 target_rows() {
-  grep -v -e '^[[:space:]]*#' -e '^[[:space:]]*$' "$(dirname "${BASH_SOURCE[0]}")/../cmake/targets.txt"
+  grep -v -e '^[[:space:]]*#' -e '^[[:space:]]*$' "$(dirname "${BASH_SOURCE[0]}")/../cmake/machines.txt"
 }
 
 # machine_rows: the Linux machines' alone, as

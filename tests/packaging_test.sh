@@ -47,7 +47,7 @@ read -r -a runner <<<"${QHINT_RUNNER:-}"
 # packages must still have the modes a package wants (check_modes).
 umask 002
 
-# What the machine of the compiler's triplet is called (cmake/targets.txt):
+# What the machine of the compiler's triplet is called (cmake/machines.txt):
 # by Debian, by rpm, and by uname -m there, which names the tarball.
 source "$here/machines.sh"
 while read -r debian rpm machine triplet _; do

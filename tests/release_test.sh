@@ -26,7 +26,7 @@ source=$2
 dist=$3/dist
 version=${QHINT_VERSION:?the version of the project, which CTest gives the test}
 # The machine that builds, the one whose programs run here unemulated
-# (cmake/targets.txt): its names, and its preset.
+# (cmake/machines.txt): its names, and its preset.
 source "$here/machines.sh"
 read -r host_debian host_rpm host_uname _ < <(machine_rows | awk '$6 == "-"')
 host_preset=linux-$host_debian
