@@ -34,8 +34,7 @@ endif()
 # runner works on the files that git tracks, so sources outside a git
 # checkout (the source tarball) have no runner to test.
 if(EXISTS ${PROJECT_SOURCE_DIR}/.git)
-  qhint_add_test(faults.runner TOOLS git
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/faults_test.sh)
+  qhint_add_script_tests(faults_test.sh faults)
 endif()
 
 # What cmake --install and CPack make of the build. The machine's GNU
