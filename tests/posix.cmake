@@ -37,6 +37,17 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/.git)
   qhint_add_script_tests(faults_test.sh faults)
 endif()
 
+# The scripts that run the tests and the benchmark, with stand-ins for
+# what they drive: once, in a native build. The benchmark's floor is
+# x86_64 code.
+if(NOT CMAKE_CROSSCOMPILING)
+  set(skip)
+  if(NOT CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
+    set(skip bench)
+  endif()
+  qhint_add_script_tests(machinery_test.sh machinery ARGS $<TARGET_FILE:qhint> SKIP ${skip})
+endif()
+
 # What cmake --install and CPack make of the build. The machine's GNU
 # triplet tells the package tests which names its packages must carry.
 set(unpackaged)
