@@ -30,10 +30,11 @@ if(NOT QHINT_SANITIZE AND NOT CMAKE_CROSSCOMPILING)
   endforeach()
 endif()
 
-# The runner of the catalogue of faults, on catalogues of its own. The
-# runner works on the files that git tracks, so sources outside a git
-# checkout (the source tarball) have no runner to test.
-if(EXISTS ${PROJECT_SOURCE_DIR}/.git)
+# The runner of the catalogue of faults, on catalogues of its own, once,
+# in a native build. The runner works on the files that git tracks, so
+# sources outside a git checkout (the source tarball) have no runner to
+# test.
+if(EXISTS ${PROJECT_SOURCE_DIR}/.git AND NOT CMAKE_CROSSCOMPILING)
   qhint_add_script_tests(faults_test.sh faults)
 endif()
 
