@@ -17,12 +17,12 @@
 # they are now, committed or not) below DIR (build/faults by default), a
 # git repository of its own with one commit, configured and built once:
 # its tests must pass there first, and each fault's `tests` regex match
-# one at least. Then for each fault: the fault is put
-# in and committed (a test that clones the sources sees it too), the
-# build brought up to date, the fault's tests run (its `tests` regex, or
-# the suite's every test), and the copy reset; a fault that the build
-# catches leaves a copy that must build again. A second run finds the
-# copy built and builds only what changed. Up to N suites (by default one
+# one at least. Then for each fault: the fault is put in and committed (a
+# test that clones the sources sees it too), the build brought up to
+# date, the fault's tests run (its `tests` regex, or the suite's every
+# test), and the copy reset; after a fault that the build caught, the
+# copy must build again. A second run finds the copy built and builds
+# only what changed. Up to N suites (by default one
 # for every two cores, at least four) run at a time, each logged to
 # DIR/SUITE.log. The dist suite's copies are only configured: its tests
 # make the release files themselves, in clones of the copy's commit, and
