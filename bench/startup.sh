@@ -16,11 +16,13 @@
 #   bench/startup.sh [TOPIC]    (lst by default) prints the figures, and
 #                               which goals they miss
 #
-# It fails only when it cannot measure: a missed goal is a figure to read,
-# not a test to fail, and wall time moves with whatever else the machine
-# is doing. The floor is x86_64 code.
+# It fails only when it cannot measure, or when a program is not the one
+# it names (bench/figures.sh, program_is): a missed goal is a figure to
+# read, not a test to fail, and wall time moves with whatever else the
+# machine is doing. The floor is x86_64 code.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/figures.sh
 topic=${1:-lst}
 rounds=${QHINT_BENCH_ROUNDS:-3000}
 
@@ -49,22 +51,17 @@ c++ -O2 -o build/bench/interleave bench/interleave.cc
 "$tarball" "$topic" >build/bench/screen-null
 { printf '\033[H\033[2J'; cat build/bench/screen-null; } >build/bench/screen-pty
 for output in null pty; do
-  cat >build/bench/floor-$output.S <<ASM
-  .globl _start
-_start:
-  mov \$1, %eax
-  mov \$1, %edi
-  lea text(%rip), %rsi
-  mov \$(end - text), %edx
-  syscall
-  mov \$231, %eax
-  xor %edi, %edi
-  syscall
-text:
-  .incbin "build/bench/screen-$output"
-end:
-ASM
-  cc -nostdlib -static -no-pie -s -o build/bench/floor-$output build/bench/floor-$output.S
+  make_floor build/bench/floor-$output build/bench/screen-$output
+done
+
+# Each program is the one its figures are printed for.
+for row in "floor build/bench/floor-null" "floor build/bench/floor-pty" \
+  "static $tarball" "dynamic $deb"; do
+  read -r kind program <<<"$row"
+  program_is "$kind" "$program" "$topic" build/bench/strace.log || {
+    echo "startup.sh: $program is not the $kind program that it is measured as" >&2
+    exit 1
+  }
 done
 
 clean() { env -i PATH=/usr/bin:/bin "$@"; }
@@ -80,21 +77,6 @@ allocations() {
   clean valgrind --tool=memcheck "$@" 2>&1 >/dev/null |
     awk '/total heap usage:/ { gsub(",", "", $5); print $5 }'
 }
-
-# system_calls OUTPUT PROGRAM TOPIC: how many it makes, its output on
-# /dev/null or on a terminal (script's).
-system_calls() {
-  local log=build/bench/strace.log
-  if [ "$1" = null ]; then
-    clean strace -qq -o "$log" "$2" "$3" >/dev/null
-  else
-    script -qec "$(printf '%q ' env -i strace -qq -o "$log" "$2" "$3")" /dev/null \
-      </dev/null >/dev/null
-  fi
-  grep -vc '^+++' "$log"
-}
-
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 echo "qhint start-up, $(date -u +%Y-%m-%d), $(uname -m), $(nproc) cores," \
   "$(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1)"
@@ -117,25 +99,20 @@ for output in null pty; do
     count=$(instructions "$program" "$topic")
     allocs=$(allocations "$program" "$topic")
     r=$(ratio "${wall[$program]}" "${wall[$floor]}")
+    bytes=$(stat -c %s "$program")
     printf '%-8s %-7s %6s %6s %6s %12s %7s %7s %6s\n' "$output" "$name" \
-      "$(stat -c %s "$program")" "$(awk -v n="${wall[$program]}" 'BEGIN { printf "%.0f", n / 1000 }')" \
+      "$bytes" "$(microseconds "${wall[$program]}")" \
       "$r" "$count" "$allocs" "${faults[$program]}" \
-      "$(system_calls "$output" "$program" "$topic")"
-    [ "$name" = floor ] && continue
-    [ "$allocs" = 0 ] || miss "heap allocations"
-    if [ "$name" = tarball ]; then
-      awk -v r="$r" 'BEGIN { exit !(r > 1.2) }' && miss "more than 1.2 times the floor's wall time"
-      [ "$(stat -c %s "$program")" -le 65536 ] || miss "more than 64 KiB"
-    elif awk -v a="$count" -v b="$true_instructions" 'BEGIN { exit !(a > 1.05 * b) }'; then
-      miss "more than 1.05 times /bin/true's instructions ($true_instructions)"
-    fi
+      "$(system_calls build/bench/strace.log "$output" "$program" "$topic")"
+    while read -r goal; do miss "$goal"; done < <(misses "$name" "$bytes" "$allocs" "$r" \
+      "$count" "$true_instructions")
   done
 done
 
 com_size=$(stat -c %s build/bench-dos/qhint.com)
 echo
 echo "DOS: qhint.com is $com_size bytes"
-[ "$com_size" -le 8192 ] || miss "more than 8 KB"
+while read -r goal; do miss "$goal"; done < <(dos_misses "$com_size")
 
 echo
 echo "Goals: the tarball's program at most 1.2 times the floor's wall time on"

@@ -6,27 +6,31 @@
 # or a fault whose text is not in its file exactly once, is an error
 # (exit 2), so that the catalogue stays aimed at the code as it is.
 #
-#   tests/faults.sh [--catalogue FILE] [--work DIR] [--jobs N] [SUITE...]
+#   tests/faults.sh [--catalogue FILE] [--work DIR] [--jobs N] [--copies N] [SUITE...]
 #
 # SUITE... takes only the faults of those suites (all by default). A
 # suite is a workflow preset of CMakePresets.json, or `script`, whose
 # faults each give in `tests` a command, run from the top folder, that
-# must fail with the fault in place.
+# must fail with the fault in place, and pass without it.
 #
 # Each suite works in a copy of the tracked files of this checkout (as
 # they are now, committed or not) below DIR (build/faults by default), a
 # git repository of its own with one commit, configured and built once:
-# its tests must pass there first. Then for each fault: the fault is put
-# in and committed (a test that clones the sources sees it too), the
-# build brought up to date, the fault's tests run (its `tests` regex, or
-# the suite's every test), and the copy reset. A second run finds the
-# copy built and builds only what changed. Up to N suites (by default one
+# its tests must pass there first, and each fault's `tests` regex match
+# one at least. Then for each fault: the fault is put in and committed (a
+# test that clones the sources sees it too), the build brought up to
+# date, the fault's tests run (its `tests` regex, or the suite's every
+# test), and the copy reset; after a fault that the build caught, the
+# copy must build again. A second run finds the copy built and builds
+# only what changed. Up to N suites (by default one
 # for every two cores, at least four) run at a time, each logged to
 # DIR/SUITE.log. The dist suite's copies are only configured: its tests
 # make the release files themselves, in clones of the copy's commit, and
 # the copy's own build would make them once more. Its faults are dealt
 # out to copies (DIR/dist-K) that run side by side, one for every four
-# cores, up to five.
+# cores, up to five, or N of them (--copies). A suite that cannot be run,
+# however many run beside it, and a fault that gets no verdict, are
+# errors too.
 # All of it is one block, which bash reads whole before it runs any of
 # it: the script can be edited while it runs.
 {
@@ -45,14 +49,16 @@ dist_copies=$(($(nproc) / 4))
 suites=()
 while [ "$#" -gt 0 ]; do
   case $1 in
-    --catalogue | --work | --jobs) [ "$#" -ge 2 ] || usage ;;&
+    --catalogue | --work | --jobs | --copies) [ "$#" -ge 2 ] || usage ;;&
     --catalogue) catalogue=$(cd "$(dirname "$2")" && pwd)/$(basename "$2"); shift 2 ;;
     --work) mkdir -p "$2" && work=$(cd "$2" && pwd); shift 2 ;;
     --jobs) jobs=$2; shift 2 ;;
+    --copies) dist_copies=$2; shift 2 ;;
     -*) usage ;;
     *) suites+=("$1"); shift ;;
   esac
 done
+[[ $jobs =~ ^[1-9][0-9]*$ ]] && [[ $dist_copies =~ ^[1-9][0-9]*$ ]] || usage
 # The copies are repositories below DIR, inside this checkout: git must
 # never take a broken one for a folder of this checkout, and reset or
 # clean this one.
@@ -273,7 +279,7 @@ run_suite() {
     dir=${1%/*} copies=${1#*/}
     name=${dir%-*} copy=${dir##*-}
   fi
-  local src=$work/$dir/src base i regex="" whole=no
+  local src=$work/$dir/src base i regex="" whole=no matched
   : >"$work/$dir/survivors"
   : >"$work/$dir/verdicts"
   base=$(prepare "$dir") || { verdict "ERROR $dir: the copy could not be made"; return 2; }
@@ -295,10 +301,23 @@ run_suite() {
       verdict "ERROR $dir: the copy without a fault does not build"
       return 2
     }
-    [ "$copy" -gt 0 ] || run_tests "$name" "$src" "$regex" || {
-      verdict "ERROR $dir: the copy without a fault fails its tests"
-      return 2
-    }
+    if [ "$copy" -eq 0 ]; then
+      run_tests "$name" "$src" "$regex" || {
+        verdict "ERROR $dir: the copy without a fault fails its tests"
+        return 2
+      }
+      # A regex that matches no test would fail its run for want of
+      # tests, and so seem to catch its fault.
+      for ((i = 0; i <= n; i++)); do
+        [ "${suite[i]}" = "$name" ] && [ -n "${tests[i]}" ] || continue
+        matched=$(cd "$src" && ctest --preset "$name" -N -R "${tests[i]}" |
+          sed -n 's/^Total Tests: \([0-9]*\)$/\1/p')
+        [ "${matched:-0}" -gt 0 ] || {
+          verdict "ERROR $dir: no test matches the tests of '${fault[i]}': ${tests[i]}"
+          return 2
+        }
+      done
+    fi
   else
     for ((i = 0; i <= n; i++)); do
       [ "${suite[i]}" = script ] || continue
@@ -323,6 +342,12 @@ run_suite() {
       caught="by ${tests[i]:-the whole suite}"
     fi
     git -C "$src" reset -q --hard "$base"
+    # A build that the fault broke for good would seem to catch every
+    # fault after it.
+    if [ "$caught" = "by the build" ] && ! (cd "$src" && build "$name"); then
+      verdict "ERROR $dir: the copy without a fault no longer builds, after: ${fault[i]}"
+      return 2
+    fi
     if [ -n "$caught" ]; then
       verdict "caught ($name): ${fault[i]}, $caught"
     else
@@ -335,32 +360,41 @@ run_suite() {
   return 0
 }
 
+# Each run writes its own status, which is read back when all are done:
+# what `wait -n` reports is only which one to start the next after, and
+# a run that ended without a word (killed, say) is a run that failed.
 started=$SECONDS
-status=0
 running=0
 for run in "${runs[@]}"; do
   dir=${run%/*}
   mkdir -p "$work/$dir"
+  rm -f "$work/$dir/status" "$work/$dir/survivors" "$work/$dir/verdicts"
   (
     begun=$SECONDS
     run_suite "$run" >"$work/$dir.log" 2>&1
     result=$?
     cat "$work/$dir/verdicts"
     echo "-- $dir: $((SECONDS - begun)) s, log in $work/$dir.log"
+    echo "$result" >"$work/$dir/status"
     exit "$result"
   ) &
   running=$((running + 1))
   if [ "$running" -ge "$jobs" ]; then
-    wait -n || status=2
+    wait -n
     running=$((running - 1))
   fi
 done
-while [ "$running" -gt 0 ]; do
-  wait -n || status=2
-  running=$((running - 1))
-done
+wait
 
-survivors=$(for run in "${runs[@]}"; do cat "$work/${run%/*}/survivors" 2>/dev/null; done)
+status=0
+survivors="" verdicts=0
+for run in "${runs[@]}"; do
+  dir=$work/${run%/*}
+  [ "$(cat "$dir/status" 2>/dev/null)" = 0 ] || status=2
+  [ ! -s "$dir/survivors" ] || survivors+="${survivors:+$'\n'}$(cat "$dir/survivors")"
+  count=$(grep -c -e '^caught (' -e '^SURVIVED (' "$dir/verdicts" 2>/dev/null)
+  verdicts=$((verdicts + ${count:-0}))
+done
 total=0
 for ((i = 0; i <= n; i++)); do
   [[ " ${wanted[*]} " == *" ${suite[i]} "* ]] && total=$((total + 1))
@@ -368,6 +402,10 @@ done
 echo "faults.sh: $total faults of ${#wanted[@]} suites in $((SECONDS - started)) s"
 if [ "$status" -ne 0 ]; then
   echo "faults.sh: a suite could not be run (ERROR above)"
+  exit 2
+fi
+if [ "$verdicts" -ne "$total" ]; then
+  echo "faults.sh: $verdicts verdicts for $total faults: some were never put in"
   exit 2
 fi
 if [ -n "$survivors" ]; then

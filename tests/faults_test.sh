@@ -1,38 +1,47 @@
 #!/usr/bin/env bash
 # The runner of the catalogue of faults (tests/faults.sh), on catalogues
-# of its own: a fault that survives fails the run and is named; one that
-# is caught passes; a text to find that is not there, or there twice, and
-# an unknown suite, are errors. The faults are in tests/need.sh, of the
-# `script` suite, so that no build is needed.
+# of its own, whose verdicts are known.
 #
-#   faults_test.sh
+#   faults_test.sh GROUP
+#   faults_test.sh --groups PLATFORM
+#
+# script: faults of tests/need.sh, of the `script` suite, so that no
+# build is needed: a fault that survives fails the run and is named; one
+# that is caught passes; a text to find that is not there, or there
+# twice, an unknown suite, and a copy whose repository is broken.
+# built: faults of a small project of its own with suites that build in
+# a moment: a fault its tests miss fails the run though the suite builds,
+# one they catch or the build catches passes; a suite whose tests fail
+# without a fault, a regex of tests that matches none, a build that a
+# fault broke for good, a suite that cannot be configured (whatever runs
+# beside it), and a script fault whose command fails without the fault,
+# are errors; every dist fault, dealt out to copies, gets its verdict.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/test_lib.sh"
-usage_unless 0 0 "$@"
+groups='
+script  posix  git
+built   posix  git cmake
+'
+answer_groups "$@"
+usage_unless 1 1 "$@"
 
-# The command that catches a fault of need.sh: a missing tool skips.
-skips='env -u QHINT_REQUIRE_TOOLS bash tests/need.sh qhint-no-such-tool -- true; test $? -eq 77'
-
-# entry FAULT FIND REPLACE: a record of the script suite, on tests/need.sh.
-entry() {
-  printf 'fault: %s\nfile: tests/need.sh\nfind: %s\nreplace: %s\nsuite: script\ntests: %s\n\n' \
-    "$1" "$2" "$3" "$skips"
-}
-caught=$(entry "a missing tool passes" "  exit 77" "  exit 0")
-survives=$(entry "a comment reworded" "# The command of a test that drives" "# The command of a test driving")
-
-# run NAME WANT_STATUS [WORK]: the runner on $work/NAME.txt, its copies
-# in WORK ($work/copies by default); its output in $work/NAME.out.
+# run NAME WANT_STATUS [WORK [ARGUMENT...]]: the runner ($runner) on
+# $work/NAME.txt, its copies in WORK ($work/copies by default), one suite
+# at a time unless the ARGUMENTs say otherwise; its output in
+# $work/NAME.out.
+runner=$here/faults.sh
 run() {
-  bash "$here/faults.sh" --catalogue "$work/$1.txt" --work "${3:-$work/copies}" --jobs 1 \
-    >"$work/$1.out" 2>&1
+  local name=$1 want=$2 copies=${3:-$work/copies}
+  shift $(($# < 3 ? $# : 3))
+  bash "$runner" --catalogue "$work/$name.txt" --work "$copies" --jobs 1 "$@" \
+    >"$work/$name.out" 2>&1
   local status=$?
-  if [ "$status" -eq "$2" ]; then
-    pass "$1: the runner's status is $2"
+  if [ "$status" -eq "$want" ]; then
+    pass "$name: the runner's status is $want"
   else
-    fail "$1: the runner's status is $status, not $2; it said:"
-    cat "$work/$1.out"
+    fail "$name: the runner's status is $status, not $want; it said:"
+    cat "$work/$name.out"
   fi
 }
 
@@ -41,52 +50,204 @@ said() {
   grep -q -F -- "$2" "$work/$1.out" && pass "$1: the runner said: $2" || fail "$1: the runner never said: $2"
 }
 
-printf '# a comment\n\n%s\n' "$caught" >"$work/caught.txt"
-run caught 0
-said caught "caught (script): a missing tool passes"
+test_script() {
+  # The command that catches a fault of need.sh: a missing tool skips.
+  skips='env -u QHINT_REQUIRE_TOOLS bash tests/need.sh qhint-no-such-tool -- true; test $? -eq 77'
 
-printf '%s\n\n%s\n' "$caught" "$survives" >"$work/survivor.txt"
-run survivor 1
-said survivor "SURVIVED (script): a comment reworded"
-said survivor "these faults survived:"
-grep -q 'SURVIVED.*a missing tool passes' "$work/survivor.out" 2>/dev/null &&
-  fail "survivor: the fault that is caught was named as a survivor" ||
-  pass "survivor: the fault that is caught is not named as a survivor"
+  # entry FAULT FIND REPLACE: a record of the script suite, on tests/need.sh.
+  entry() {
+    printf 'fault: %s\nfile: tests/need.sh\nfind: %s\nreplace: %s\nsuite: script\ntests: %s\n\n' \
+      "$1" "$2" "$3" "$skips"
+  }
+  caught=$(entry "a missing tool passes" "  exit 77" "  exit 0")
+  survives=$(entry "a comment reworded" "# The command of a test that drives" "# The command of a test driving")
 
-entry "a text that is not there" "qhint-never-written-here" "x" >"$work/absent.txt"
-run absent 2
-said absent "occurs 0 times"
+  printf '# a comment\n\n%s\n' "$caught" >"$work/caught.txt"
+  run caught 0
+  said caught "caught (script): a missing tool passes"
 
-entry "a text that is there twice" "exit" "quit" >"$work/twice.txt"
-run twice 2
-said twice "not once"
+  printf '%s\n\n%s\n' "$caught" "$survives" >"$work/survivor.txt"
+  run survivor 1
+  said survivor "SURVIVED (script): a comment reworded"
+  said survivor "these faults survived:"
+  grep -q 'SURVIVED.*a missing tool passes' "$work/survivor.out" 2>/dev/null &&
+    fail "survivor: the fault that is caught was named as a survivor" ||
+    pass "survivor: the fault that is caught is not named as a survivor"
 
-# shellcheck disable=SC2001 # one line of several, which ${//} cannot anchor
-sed 's/^suite: script$/suite: no-such-suite/' <<<"$caught" >"$work/suite.txt"
-run suite 2
-said suite "no suite 'no-such-suite'"
+  entry "a text that is not there" "qhint-never-written-here" "x" >"$work/absent.txt"
+  run absent 2
+  said absent "occurs 0 times"
 
-printf 'fault: no file named\nfind: x\nreplace: y\nsuite: script\n' >"$work/incomplete.txt"
-run incomplete 2
-said incomplete "no 'file:' line"
+  entry "a text that is there twice" "exit" "quit" >"$work/twice.txt"
+  run twice 2
+  said twice "not once"
 
-# Copies inside a checkout of their own, as build/faults is: a copy whose
-# repository is broken is made anew, and git never takes the checkout
-# around it for the copy (it would reset, commit and clean there).
-outer=$work/outer
-git init -q "$outer" && echo kept >"$outer/untracked"
-cp "$work/caught.txt" "$work/built.txt"
-cp "$work/caught.txt" "$work/broken.txt"
-run built 0 "$outer/faults"
-echo garbage >"$outer/faults/script/src/.git/HEAD"
-run broken 0 "$outer/faults"
-said broken "caught (script): a missing tool passes"
-git -C "$outer" rev-parse -q --verify HEAD >/dev/null &&
-  fail "broken copy: the checkout around it got a commit" ||
-  pass "broken copy: the checkout around it has no commit"
-[ -z "$(git -C "$outer" ls-files)" ] && pass "broken copy: the checkout around it has nothing staged" ||
-  fail "broken copy: files were staged in the checkout around it"
-[ "$(cat "$outer/untracked" 2>/dev/null)" = kept ] && pass "broken copy: a file of the checkout around it is kept" ||
-  fail "broken copy: a file of the checkout around it is gone"
+  # shellcheck disable=SC2001 # one line of several, which ${//} cannot anchor
+  sed 's/^suite: script$/suite: no-such-suite/' <<<"$caught" >"$work/suite.txt"
+  run suite 2
+  said suite "no suite 'no-such-suite'"
 
-finish
+  printf 'fault: no file named\nfind: x\nreplace: y\nsuite: script\n' >"$work/incomplete.txt"
+  run incomplete 2
+  said incomplete "no 'file:' line"
+
+  # Copies inside a checkout of their own, as build/faults is: a copy whose
+  # repository is broken is made anew, and git never takes the checkout
+  # around it for the copy (it would reset, commit and clean there).
+  outer=$work/outer
+  git init -q "$outer" && echo kept >"$outer/untracked"
+  cp "$work/caught.txt" "$work/built.txt"
+  cp "$work/caught.txt" "$work/broken.txt"
+  run built 0 "$outer/faults"
+  echo garbage >"$outer/faults/script/src/.git/HEAD"
+  run broken 0 "$outer/faults"
+  said broken "caught (script): a missing tool passes"
+  git -C "$outer" rev-parse -q --verify HEAD >/dev/null &&
+    fail "broken copy: the checkout around it got a commit" ||
+    pass "broken copy: the checkout around it has no commit"
+  [ -z "$(git -C "$outer" ls-files)" ] && pass "broken copy: the checkout around it has nothing staged" ||
+    fail "broken copy: files were staged in the checkout around it"
+  [ "$(cat "$outer/untracked" 2>/dev/null)" = kept ] && pass "broken copy: a file of the checkout around it is kept" ||
+    fail "broken copy: a file of the checkout around it is gone"
+}
+
+# A project of its own, in a repository of its own beside the runner's
+# copy (which takes the checkout it serves from where it lies): suites
+# that configure and build in a moment, each a workflow preset. Its test
+# `value` reads value.txt; make.sh, the build, fails once it has been
+# told to (a stamp in the build folder), as a build broken for good does;
+# notes.txt nothing reads.
+make_project() {
+  local top=$work/project suite presets=""
+  mkdir -p "$top/tests"
+  cp "$here/faults.sh" "$here/usage.sh" "$top/tests/"
+  cat >"$top/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.25)
+project(project NONE)
+enable_testing()
+if(UNCONFIGURABLE)
+  message(FATAL_ERROR "this suite cannot be configured")
+endif()
+add_custom_target(made ALL COMMAND sh ${CMAKE_SOURCE_DIR}/make.sh ${CMAKE_BINARY_DIR})
+add_test(NAME value COMMAND sh ${CMAKE_SOURCE_DIR}/check.sh ${WANT})
+add_test(NAME other COMMAND true)
+CMAKE
+  printf '[ ! -e "$1/broken" ] || exit 1\nexit 0\n' >"$top/make.sh"
+  printf 'grep -qx "$1" "$(dirname "$0")/value.txt"\n' >"$top/check.sh"
+  echo good >"$top/value.txt"
+  printf 'a note\nanother note\n' >"$top/notes.txt"
+  echo build/ >"$top/.gitignore"
+  # Each suite: its name and its cache variables, as JSON.
+  while read -r suite variables; do
+    presets+="${presets:+,}"$'\n'"$(printf '{"name": "%s", "binaryDir": "${sourceDir}/build/%s", "cacheVariables": %s}' \
+      "$suite" "$suite" "$variables")"
+  done <<'SUITES'
+good {"WANT": "good"}
+failing {"WANT": "bad"}
+unconfigurable {"UNCONFIGURABLE": "ON"}
+dist {"WANT": "good"}
+SUITES
+  # each TEXT: TEXT for every suite, @ its name, joined by commas.
+  each() {
+    local suite
+    for suite in good failing unconfigurable dist; do echo "${1//@/$suite}"; done | paste -sd,
+  }
+  {
+    printf '{"version": 6, "configurePresets": [%s],\n' "$presets"
+    for kind in build test; do
+      printf '"%sPresets": [%s],\n' "$kind" "$(each '{"name": "@", "configurePreset": "@"}')"
+    done
+    printf '"workflowPresets": [%s]}\n' "$(each '{"name": "@", "steps": [{"type": "configure", "name": "@"}, {"type": "build", "name": "@"}, {"type": "test", "name": "@"}]}')"
+  } >"$top/CMakePresets.json"
+  git -C "$top" init -q
+  git -C "$top" add -A
+  git -C "$top" -c user.name=test -c user.email=test@localhost commit -q -m project
+  runner=$top/tests/faults.sh
+}
+
+# fault SUITE FAULT FILE FIND REPLACE [TESTS]: a record of the catalogue.
+fault() {
+  printf 'fault: %s\nfile: %s\nfind: %s\nreplace: %s\nsuite: %s\n' "$2" "$3" "$4" "$5" "$1"
+  [ "$#" -lt 6 ] || printf 'tests: %s\n' "$6"
+  echo
+}
+
+test_built() {
+  make_project
+  local copies=$work/copies-built
+
+  # A suite that builds: each fault caught by its tests or by the build,
+  # or, missed by both, a survivor that fails the run.
+  {
+    fault good "the value is wrong" value.txt good bad '^value$'
+    fault good "a note reworded" notes.txt "another note" "one more note" '^value$'
+    fault good "the build fails" make.sh "exit 0" "exit 1" '^value$'
+  } >"$work/missed.txt"
+  run missed 1 "$copies"
+  said missed "caught (good): the value is wrong, by ^value$"
+  said missed "caught (good): the build fails, by the build"
+  said missed "SURVIVED (good): a note reworded"
+  said missed "these faults survived:"
+
+  # What was broken before any fault cannot catch one.
+  fault failing "the value is wrong" value.txt good bad '^value$' >"$work/unfaulted.txt"
+  run unfaulted 2 "$copies"
+  said unfaulted "ERROR failing: the copy without a fault fails its tests"
+
+  # A regex of tests that matches none, beside one that matches.
+  {
+    fault good "the value is wrong" value.txt good bad '^value$'
+    fault good "a note reworded" notes.txt "another note" "one more note" '^valeu$'
+  } >"$work/no-test.txt"
+  run no-test 2 "$copies"
+  said no-test "no test matches the tests of 'a note reworded': ^valeu$"
+
+  # A fault that leaves the build broken once it is taken out again.
+  {
+    fault good "the build breaks for good" make.sh "exit 0" 'touch "$1/broken"; exit 1' '^value$'
+    fault good "a note reworded" notes.txt "another note" "one more note" '^value$'
+  } >"$work/broken-build.txt"
+  run broken-build 2 "$work/copies-broken"
+  said broken-build "ERROR good: the copy without a fault no longer builds, after: the build breaks for good"
+
+  # A suite that cannot be run fails the run, whatever runs beside it and
+  # whichever ends first.
+  {
+    fault unconfigurable "the value is wrong" value.txt good bad '^value$'
+    fault good "the value is wrong" value.txt good bad '^value$'
+    fault dist "the value is wrong" value.txt good bad '^value$'
+  } >"$work/side.txt"
+  local jobs
+  for jobs in 1 2 3; do
+    cp "$work/side.txt" "$work/side-$jobs.txt"
+    run "side-$jobs" 2 "$copies" --jobs "$jobs"
+    said "side-$jobs" "ERROR unconfigurable: the copy without a fault does not build"
+    said "side-$jobs" "faults.sh: a suite could not be run"
+  done
+
+  # The dist suite's faults, dealt out to three copies: each gets its
+  # verdict once, and a survivor of any copy is named.
+  {
+    fault dist "the value is wrong" value.txt good bad '^value$'
+    fault dist "a note reworded" notes.txt "another note" "one more note" '^value$'
+    fault dist "the first note reworded" notes.txt "a note" "a first note" '^value$'
+    fault dist "the build fails" make.sh "exit 0" "exit 1" '^value$'
+  } >"$work/copies.txt"
+  run copies 1 "$copies" --copies 3
+  said copies "faults.sh: 4 faults of 1 suites"
+  said copies "SURVIVED (dist): a note reworded"
+  said copies "SURVIVED (dist): the first note reworded"
+  [ "$(grep -c -e '^caught (dist)' -e '^SURVIVED (dist)' "$work/copies.out")" -eq 4 ] &&
+    pass "copies: one verdict for each fault" ||
+    fail "copies: not one verdict for each fault: $(grep -e '^caught' -e '^SURVIVED' "$work/copies.out")"
+  sed -n '/these faults survived:/,$p' "$work/copies.out" >"$work/survivors"
+  grep -q "dist: a note reworded" "$work/survivors" && grep -q "dist: the first note reworded" "$work/survivors" &&
+    pass "copies: both survivors named" || fail "copies: not both survivors named: $(cat "$work/survivors")"
+
+  # A script fault's command must pass without the fault.
+  fault script "the value is wrong" value.txt good bad 'false' >"$work/script-fails.txt"
+  run script-fails 2 "$copies"
+  said script-fails "ERROR script: the command fails without the fault: false"
+}
+
+run_group "$1"

@@ -30,12 +30,23 @@ if(NOT QHINT_SANITIZE AND NOT CMAKE_CROSSCOMPILING)
   endforeach()
 endif()
 
-# The runner of the catalogue of faults, on catalogues of its own. The
-# runner works on the files that git tracks, so sources outside a git
-# checkout (the source tarball) have no runner to test.
-if(EXISTS ${PROJECT_SOURCE_DIR}/.git)
-  qhint_add_test(faults.runner TOOLS git
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/faults_test.sh)
+# The runner of the catalogue of faults, on catalogues of its own, once,
+# in a native build. The runner works on the files that git tracks, so
+# sources outside a git checkout (the source tarball) have no runner to
+# test.
+if(EXISTS ${PROJECT_SOURCE_DIR}/.git AND NOT CMAKE_CROSSCOMPILING)
+  qhint_add_script_tests(faults_test.sh faults)
+endif()
+
+# The scripts that run the tests and the benchmark, with stand-ins for
+# what they drive: once, in a native build. The benchmark's floor is
+# x86_64 code.
+if(NOT CMAKE_CROSSCOMPILING)
+  set(skip)
+  if(NOT CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
+    set(skip bench)
+  endif()
+  qhint_add_script_tests(machinery_test.sh machinery ARGS $<TARGET_FILE:qhint> SKIP ${skip})
 endif()
 
 # What cmake --install and CPack make of the build. The machine's GNU

@@ -1,0 +1,87 @@
+# shellcheck shell=bash
+# The start-up benchmark's (bench/startup.sh) arithmetic, its goals, and
+# what tells its programs apart, here rather than inline so that
+# tests/machinery_test.sh can feed them known figures and programs.
+
+# ratio A B: A over B, to two decimals.
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+# microseconds NANOSECONDS: to the nearest microsecond.
+microseconds() { awk -v n="$1" 'BEGIN { printf "%.0f", n / 1000 }'; }
+
+# misses NAME BYTES ALLOCATIONS WALL INSTRUCTIONS TRUE_INSTRUCTIONS: the
+# goals that a program's figures miss, one a line. NAME is floor, tarball
+# or deb; WALL its mean wall time over the floor's (as ratio prints it);
+# TRUE_INSTRUCTIONS those of /bin/true. The floor is what the others are
+# measured by, and has no goal of its own.
+misses() {
+  local name=$1 bytes=$2 allocations=$3 wall=$4 instructions=$5 true_instructions=$6
+  [ "$name" != floor ] || return 0
+  [ "$allocations" = 0 ] || echo "heap allocations"
+  if [ "$name" = tarball ]; then
+    awk -v r="$wall" 'BEGIN { exit !(r > 1.2) }' && echo "more than 1.2 times the floor's wall time"
+    [ "$bytes" -le 65536 ] || echo "more than 64 KiB"
+  elif awk -v a="$instructions" -v b="$true_instructions" 'BEGIN { exit !(a > 1.05 * b) }'; then
+    echo "more than 1.05 times /bin/true's instructions ($true_instructions)"
+  fi
+  return 0
+}
+
+# dos_misses BYTES: the goal that qhint.com's size misses, if it does.
+dos_misses() { [ "$1" -le 8192 ] || echo "more than 8 KB"; }
+
+# make_floor OUTPUT SCREEN: the floor, x86_64 code that writes exactly the
+# bytes of the file SCREEN in one write(2), then calls exit_group(2).
+make_floor() {
+  local screen
+  screen=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+  cat >"$1.S" <<ASM
+  .globl _start
+_start:
+  mov \$1, %eax
+  mov \$1, %edi
+  lea text(%rip), %rsi
+  mov \$(end - text), %edx
+  syscall
+  mov \$231, %eax
+  xor %edi, %edi
+  syscall
+text:
+  .incbin "$screen"
+end:
+ASM
+  cc -nostdlib -static -no-pie -s -o "$1" "$1.S"
+}
+
+# system_calls LOG OUTPUT PROGRAM TOPIC: how many system calls PROGRAM
+# TOPIC makes in an empty environment, its output on /dev/null (OUTPUT
+# null) or on a terminal (script's); strace's log of them in LOG.
+system_calls() {
+  local log=$1
+  if [ "$2" = null ]; then
+    env -i PATH=/usr/bin:/bin strace -qq -o "$log" "$3" "$4" >/dev/null
+  else
+    script -qec "$(printf '%q ' env -i strace -qq -o "$log" "$3" "$4")" /dev/null \
+      </dev/null >/dev/null
+  fi
+  grep -vc '^+++' "$log"
+}
+
+# program_is KIND PROGRAM TOPIC LOG: PROGRAM is what the benchmark takes it
+# for. The floor makes its three system calls and no other (execve, write,
+# exit_group); the tarball's is statically linked (no ELF interpreter) and
+# so not the floor, which makes more; the .deb's is dynamically linked.
+program_is() {
+  local kind=$1 program=$2 topic=$3 log=$4 interpreter=no calls
+  readelf -lW "$program" 2>/dev/null | grep -q 'Requesting program interpreter' && interpreter=yes
+  calls=$(system_calls "$log" null "$program" "$topic") || return 1
+  case $kind in
+    floor)
+      [ "$interpreter" = no ] && [ "$calls" -eq 3 ] &&
+        [ "$(sed -n 's/^\([a-z_]*\)(.*/\1/p' "$log" | paste -sd' ')" = "execve write exit_group" ]
+      ;;
+    static) [ "$interpreter" = no ] && [ "$calls" -gt 3 ] ;;
+    dynamic) [ "$interpreter" = yes ] ;;
+    *) return 1 ;;
+  esac
+}
