@@ -10,12 +10,14 @@
 #
 # Beside the packages: the installers of the Windows zips' files
 # (packaging/msi.cmake); in a git checkout, the source tarball with the
-# rpm build recipe RPM_RECIPE (packaging/source_tarball.sh); with RELEASE_URL, the
-# winget and Scoop manifests of the files as published there
-# (packaging/manifests.cmake); with SIGNING_KEY, SHA256SUMS.asc and the
-# source tarball's own signature, TARBALL.asc, which a distribution's
-# packager checks; with CODESIGN_CERT and CODESIGN_KEY, the Windows
-# programs and installers signed (packaging/authenticode.cmake). Nothing
+# rpm build recipe RPM_RECIPE (packaging/source_tarball.sh); with
+# RELEASE_URL, the winget and Scoop manifests of the files as published
+# there (packaging/manifests.cmake), and the Arch package's recipe for the
+# tarball published there (packaging/arch.cmake); with SIGNING_KEY,
+# SHA256SUMS.asc and the source tarball's own signature, TARBALL.asc,
+# which a distribution's packager checks; with CODESIGN_CERT and
+# CODESIGN_KEY, the Windows programs and installers signed
+# (packaging/authenticode.cmake). Nothing
 # of OUT is touched until every file is made.
 #
 # The same commit makes the same bytes: every date is the sources' date
@@ -26,6 +28,7 @@ include(${SOURCE}/cmake/SourceDate.cmake)
 include(${SOURCE}/packaging/signing.cmake)
 include(${SOURCE}/packaging/manifests.cmake)
 include(${SOURCE}/packaging/authenticode.cmake)
+include(${SOURCE}/packaging/arch.cmake)
 if(SIGNING_KEY)
   qhint_signing_gpg(gpg ${SIGNING_KEY})
 endif()
@@ -174,6 +177,10 @@ set(tarball qhint-${version}.tar.gz)
 if(SIGNING_KEY AND EXISTS ${stage}/${tarball})
   gpg_sign(${tarball})
   list(APPEND made ${tarball}.asc)
+endif()
+if(RELEASE_URL AND EXISTS ${stage}/${tarball})
+  qhint_pkgbuild(${stage} ${RELEASE_URL} ${version} pkgbuild)
+  list(APPEND made ${pkgbuild})
 endif()
 set(sums "")
 foreach(name IN LISTS made)

@@ -149,7 +149,7 @@ expected=$(
   printf '%s\n' SHA256SUMS "qhint-$version-dos.zip" "qhint-$version-win32.zip" "qhint-$version-win64.zip"
   printf '%s\n' "qhint-$version.tar.gz" "qhint-$version-win32.msi" "qhint-$version-win64.msi" \
     winget/Quandrel.Qhint.yaml winget/Quandrel.Qhint.installer.yaml \
-    winget/Quandrel.Qhint.locale.en-US.yaml scoop/qhint.json
+    winget/Quandrel.Qhint.locale.en-US.yaml scoop/qhint.json arch/PKGBUILD
 )
 expected=$(LC_ALL=C sort <<<"$expected")
 [ "$files" = "$expected" ] && pass "the files of dist/" || fail "dist/ holds: ${files//$'\n'/ }"

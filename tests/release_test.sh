@@ -2,7 +2,8 @@
 # What the release files hold, as their users meet them: the source
 # tarball built outside git and by rpmbuild -ta, the signatures of
 # SHA256SUMS and of the tarball, the Authenticode signatures of the
-# Windows files, both MSIs under wine, and the winget and Scoop manifests.
+# Windows files, both MSIs under wine, the winget and Scoop manifests,
+# and the Arch package that the release's PKGBUILD builds.
 # RELEASE is what tests/dist_test.sh keeps: dist/ of its first clone
 # (signed, with the manifests), key.asc, the signing key's public half,
 # codesign/cert.pem and key.pem, the code signing certificate and its key,
@@ -21,6 +22,7 @@ signature    posix  gpg cmake
 authenticode posix  osslsigncode openssl cmake unzip msiextract i686-w64-mingw32-g++ wixl msibuild faketime zip
 installers   posix  wine wineserver wixl msibuild msiinfo faketime
 manifests    posix  python3 msiinfo unzip
+arch         posix  makepkg pacman bsdtar fakeroot gpg cmake make g++
 '
 answer_groups "$@"
 usage_unless 3 3 "$@"
@@ -430,6 +432,64 @@ PYTHON
     cat "$work/manifests.out"
     fail "the manifests"
   fi
+}
+
+# The PKGBUILD: the tarball at the release's address, its sha256sum, its
+# signature by the release's key. makepkg builds it beside the tarball,
+# tests and all, as an ordinary user whose shell is nologin, as a build
+# user's is (nobody, where this runs as root: makepkg refuses root);
+# pacman -U installs it into an empty root, where pacman -Qkk finds no
+# file altered, the license is where Arch keeps licenses and nowhere in
+# /usr/share/doc, and its qhint shows the list.
+test_arch() {
+  local release=${dist%/dist}
+  local tarball=qhint-$version.tar.gz url fingerprint
+  url=$(cat "$release/url")
+  export GNUPGHOME=$work/gnupg
+  mkdir -m 700 "$GNUPGHOME"
+  fingerprint=$(gpg --batch --with-colons --show-keys "$release/key.asc" 2>/dev/null |
+    awk -F: '$1 == "fpr" { print $10; exit }')
+  [ -f "$dist/arch/PKGBUILD" ] || { fail "no arch/PKGBUILD in the release"; return; }
+  local recipe
+  # shellcheck disable=SC1091,SC2154 # the PKGBUILD's arrays
+  recipe=$(source "$dist/arch/PKGBUILD" && printf '%s\n' "$pkgname $pkgver" "${source[@]}" \
+    "${sha256sums[@]}" "${validpgpkeys[@]}")
+  local wanted
+  wanted=$(printf '%s\n' "qhint $version" "$url/$tarball" "$url/$tarball.asc" \
+    "$(sha256sum <"$dist/$tarball" | cut -d' ' -f1)" SKIP "$fingerprint")
+  [ "$recipe" = "$wanted" ] && pass "PKGBUILD: the release's tarball, its sha256sum and its key" ||
+    fail "PKGBUILD: $(diff <(echo "$wanted") <(echo "$recipe"))"
+
+  local dir=$work/arch
+  mkdir -p "$dir/gnupg" && chmod 700 "$dir/gnupg" &&
+    cp "$dist/arch/PKGBUILD" "$dist/$tarball" "$dist/$tarball.asc" "$dir/" || { fail "cannot copy the recipe"; return; }
+  local as=()
+  if [ "$(id -u)" -eq 0 ]; then
+    chmod 755 "$work" && chown -R nobody "$dir"
+    as=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups)
+  fi
+  "${as[@]}" env -i HOME="$dir" PATH=/usr/local/bin:/usr/bin:/bin GNUPGHOME="$dir/gnupg" \
+    bash -c 'gpg --batch --import "$1" && cd "$2" && makepkg -d --noconfirm' - "$release/key.asc" "$dir" \
+    >"$work/makepkg.log" 2>&1 && pass "makepkg, with the tests" ||
+    { fail "makepkg (its tail follows)"; tail -40 "$work/makepkg.log"; return; }
+  grep -q "$tarball ... Passed" <(sed -n '/Verifying source file signatures/,$p' "$work/makepkg.log") &&
+    pass "makepkg checked the tarball's signature" || fail "makepkg did not check the tarball's signature"
+
+  local root=$work/root package
+  package=$(echo "$dir"/qhint-"$version"-1-*.pkg.tar.*)
+  mkdir -p "$root/var/lib/pacman"
+  local pacman=(pacman --root "$root" --dbpath "$root/var/lib/pacman" --noconfirm)
+  "${pacman[@]}" -U -dd "$package" >"$work/pacman.log" 2>&1 && pass "pacman -U into an empty root" ||
+    { fail "pacman -U: $(tail -5 "$work/pacman.log")"; return; }
+  "${pacman[@]}" -Qkk qhint >"$work/qkk.log" 2>&1 && grep -q ' 0 altered files' "$work/qkk.log" &&
+    pass "pacman -Qkk: no file altered" || fail "pacman -Qkk: $(cat "$work/qkk.log")"
+  local listed
+  listed=$("${pacman[@]}" -Qlq qhint)
+  grep -q -x -F /usr/share/licenses/qhint/LICENSE <<<"$listed" && ! grep -q '^/usr/share/doc' <<<"$listed" &&
+    pass "the license in /usr/share/licenses/qhint, none in /usr/share/doc" ||
+    fail "the package's files: ${listed//$'\n'/ }"
+  "$root/usr/bin/qhint" lst | cmp -s - "$lst" && pass "the installed qhint shows the list" ||
+    fail "the installed qhint does not show the list"
 }
 
 run_group "$group"
