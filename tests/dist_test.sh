@@ -11,19 +11,20 @@
 # release makes the first, in the clone KEEP/clone: kept, and brought to
 # the commit and built again in the next run, so that a run after a
 # change rebuilds only what the change touched. It is configured with a
-# release URL, so it writes the manifests, signs SHA256SUMS and the source
-# tarball with a throwaway key of a GNUPGHOME of its own, and the Windows
-# programs and installers with a throwaway certificate and key (where
-# osslsigncode and openssl are installed). Its release files are left in
-# KEEP/dist, the key's public half in KEEP/key.asc, the certificate and
-# its key in KEEP/codesign and the URL in KEEP/url, for the tests of the
-# release (tests/release_test.sh).
+# release URL, so it writes the manifests and the PKGBUILD, signs
+# SHA256SUMS and the source tarball with a throwaway key of a GNUPGHOME of
+# its own, KEEP/gnupg, and the Windows programs and installers with a
+# throwaway certificate and key (where osslsigncode and openssl are
+# installed). Its release files are left in KEEP/dist, the key's public
+# half in KEEP/key.asc, the certificate and its key in KEEP/codesign and
+# the URL in KEEP/url, for the tests of the release
+# (tests/release_test.sh).
 #
-# reproducible makes the second, in a fresh clone, with the same
-# certificate but no gpg key, and compares it with KEEP/dist: the gpg
-# signatures (.asc), each dated with the time it was made, are the files
-# that are not the same twice, and SHA256SUMS is the same but for their
-# lines. Then what the release holds, checked file by file.
+# reproducible makes the second, in a fresh clone, signed with the same
+# key and certificate, and compares it with KEEP/dist: the gpg signatures
+# (.asc), each dated with the time it was made, are the files that are
+# not the same twice, and SHA256SUMS is the same but for their lines. Then
+# what the release holds, checked file by file.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/test_lib.sh"
@@ -58,8 +59,8 @@ if [ "$step" = release ]; then
       { echo "FAIL: cannot clone $source at $commit into $clone"; exit 1; }
   fi
 
-  export GNUPGHOME=$work/gnupg
-  mkdir -m 700 "$GNUPGHOME"
+  export GNUPGHOME=$keep/gnupg
+  rm -rf "$GNUPGHOME" && mkdir -m 700 "$GNUPGHOME"
   trap 'gpgconf --kill gpg-agent 2>/dev/null; rm -rf "$work"' EXIT
   gpg --batch --passphrase '' --quick-gen-key 'Qhint release test <test@example.org>' \
     ed25519 sign never >/dev/null 2>&1 || { echo "FAIL: gpg cannot make a key"; exit 1; }
@@ -112,10 +113,16 @@ two=$other/a/much/longer/path/to/the/second/clone
 git clone -q "$source" "$two" && git -C "$two" checkout -q "$commit" ||
   { echo "FAIL: cannot clone $source"; exit 1; }
 
-# The same certificate, copied into the home of the second user, who owns it.
+# The same key and certificate, copied into the home of the second user,
+# who owns them.
+mkdir -p "$other/home/gnupg" && chmod 700 "$other/home/gnupg" &&
+  cp -R "$one/gnupg/pubring.kbx" "$one/gnupg/private-keys-v1.d" "$other/home/gnupg/" ||
+  { echo "FAIL: cannot copy the gpg key"; exit 1; }
+export GNUPGHOME=$other/home/gnupg
+key=$(gpg --batch --with-colons --list-secret-keys 2>/dev/null | awk -F: '$1 == "fpr" { print $10; exit }')
 codesign=()
 if [ -f "$one/codesign/cert.pem" ]; then
-  mkdir -p "$other/home" && cp "$one/codesign/cert.pem" "$one/codesign/key.pem" "$other/home/" ||
+  cp "$one/codesign/cert.pem" "$one/codesign/key.pem" "$other/home/" ||
     { echo "FAIL: cannot copy the certificate"; exit 1; }
   codesign=(-DQHINT_CODESIGN_CERT="$other/home/cert.pem" -DQHINT_CODESIGN_KEY="$other/home/key.pem")
 fi
@@ -130,9 +137,11 @@ if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1 && command -v setpriv >/dev
     env HOME="$other/home")
 fi
 (cd "$two" && umask 077 &&
-  "${as_other[@]}" cmake --preset dist -DQHINT_RELEASE_URL="$url" "${codesign[@]}" &&
+  "${as_other[@]}" cmake --preset dist -DQHINT_RELEASE_URL="$url" -DQHINT_SIGNING_KEY="$key" \
+    "${codesign[@]}" &&
   "${as_other[@]}" env TZ=Pacific/Kiritimati cmake --workflow --preset dist) \
   >"$work/two.log" 2>&1 || { fail "dist in the second clone"; tail -30 "$work/two.log"; }
+"${as_other[@]}" gpgconf --kill gpg-agent 2>/dev/null
 
 # Every file, in the folders too.
 listing() { (cd "$1" 2>/dev/null && find . -type f | sed 's|^\./||' | LC_ALL=C sort); }
@@ -153,18 +162,16 @@ expected=$(
 )
 expected=$(LC_ALL=C sort <<<"$expected")
 [ "$files" = "$expected" ] && pass "the files of dist/" || fail "dist/ holds: ${files//$'\n'/ }"
-[ "$(listing "$two/dist")" = "$files" ] && pass "the files of both dist/" ||
+[ "$(listing "$two/dist")" = "$(listing "$one/dist")" ] && pass "the files of both dist/" ||
   fail "the two dist/ folders hold different files"
 for signature in SHA256SUMS.asc "qhint-$version.tar.gz.asc"; do
   [ -f "$one/dist/$signature" ] && pass "$signature from a signed dist" || fail "no $signature from a signed dist"
 done
 grep -q -x "[0-9a-f]\{64\}  qhint-$version.tar.gz.asc" "$one/dist/SHA256SUMS" &&
   pass "SHA256SUMS lists the tarball's signature" || fail "SHA256SUMS does not list qhint-$version.tar.gz.asc"
-grep -q 'the release is unsigned' "$work/two.log" && pass "an unsigned dist says so" ||
-  fail "an unsigned dist does not say that it is"
 
-# SHA256SUMS but for the lines of the gpg signatures, which only the first has.
-cmp -s <(grep -v '\.asc$' "$one/dist/SHA256SUMS") "$two/dist/SHA256SUMS" &&
+# SHA256SUMS but for the lines of the gpg signatures.
+cmp -s <(grep -v '\.asc$' "$one/dist/SHA256SUMS") <(grep -v '\.asc$' "$two/dist/SHA256SUMS") &&
   pass "SHA256SUMS the same in both builds but for the signatures" ||
   fail "SHA256SUMS differs between the two builds"
 for file in $files; do

@@ -185,8 +185,8 @@ CASES
 # that the signature covers: the suite's name). A key that is not the
 # certificate's, or a file that is missing, stops the dist before anything
 # is built, naming the problem, and leaves dist/ as it was; so does the
-# configure. Without a certificate the dist says the Windows files are
-# unsigned.
+# configure. Without a certificate (and a gpg key) the dist says the
+# Windows files (and the release) are unsigned.
 test_authenticode() {
   local release=${dist%/dist}
   local cert=$release/codesign/cert.pem key=$release/codesign/key.pem
@@ -247,10 +247,13 @@ CASES
 
   echo '# not built here' >"$work/qhint.spec"
   cmake -DSOURCE="$source" -DBUILD="$work/build" -DOUT="$work/unsigned" -DPRESETS=windows32 \
-    -DRPM_RECIPE="$work/qhint.spec" -P "$source/packaging/dist.cmake" >"$work/unsigned.log" 2>&1 &&
-    tr -s ' \n' '  ' <"$work/unsigned.log" | grep -q -F 'the Windows programs and installers are unsigned' &&
-    pass "an unsigned dist says the Windows files are unsigned" ||
-    fail "an unsigned dist does not say the Windows files are unsigned: $(tail -5 "$work/unsigned.log")"
+    -DRPM_RECIPE="$work/qhint.spec" -P "$source/packaging/dist.cmake" >"$work/unsigned.log" 2>&1 ||
+    fail "an unsigned dist: $(tail -5 "$work/unsigned.log")"
+  local said
+  for said in 'the release is unsigned' 'the Windows programs and installers are unsigned'; do
+    tr -s ' \n' '  ' <"$work/unsigned.log" | grep -q -F "$said" && pass "an unsigned dist says $said" ||
+      fail "an unsigned dist does not say $said"
+  done
 }
 
 # reg_value PREFIX VIEW KEY VALUE: the value as reg query prints it.
@@ -484,7 +487,9 @@ test_arch() {
   "${pacman[@]}" -Qkk qhint >"$work/qkk.log" 2>&1 && grep -q ' 0 altered files' "$work/qkk.log" &&
     pass "pacman -Qkk: no file altered" || fail "pacman -Qkk: $(cat "$work/qkk.log")"
   local listed
+  # Below the root, as pacman names them.
   listed=$("${pacman[@]}" -Qlq qhint)
+  listed=${listed//"$root"/}
   grep -q -x -F /usr/share/licenses/qhint/LICENSE <<<"$listed" && ! grep -q '^/usr/share/doc' <<<"$listed" &&
     pass "the license in /usr/share/licenses/qhint, none in /usr/share/doc" ||
     fail "the package's files: ${listed//$'\n'/ }"
