@@ -475,6 +475,8 @@ test_arch() {
     bash -c 'gpg --batch --import "$1" && cd "$2" && makepkg -d --noconfirm' - "$release/key.asc" "$dir" \
     >"$work/makepkg.log" 2>&1 && pass "makepkg, with the tests" ||
     { fail "makepkg (its tail follows)"; tail -40 "$work/makepkg.log"; return; }
+  grep -q 'tests passed, 0 tests failed out of [1-9]' <(sed -n '/Starting check()/,$p' "$work/makepkg.log") &&
+    pass "check() ran the tests" || fail "check() ran no tests"
   grep -q "$tarball ... Passed" <(sed -n '/Verifying source file signatures/,$p' "$work/makepkg.log") &&
     pass "makepkg checked the tarball's signature" || fail "makepkg did not check the tarball's signature"
 
