@@ -5,13 +5,19 @@
 #
 #   cmake -DSOURCE=DIR -DBUILD=DIR -DOUT=DIR -DPRESETS=NAME;...
 #         -DMAINTAINER=... -DHOMEPAGE=... [-DRPM_RECIPE=FILE]
-#         [-DRELEASE_URL=BASE] [-DSIGNING_KEY=FINGERPRINT] -P dist.cmake
+#         [-DRELEASE_URL=BASE] [-DSIGNING_KEY=FINGERPRINT]
+#         [-DCODESIGN_CERT=FILE -DCODESIGN_KEY=FILE] -P dist.cmake
 #
 # Beside the packages: the installers of the Windows zips' files
 # (packaging/msi.cmake); in a git checkout, the source tarball with the
-# rpm build recipe RPM_RECIPE (packaging/source_tarball.sh); with RELEASE_URL, the
-# winget and Scoop manifests of the files as published there
-# (packaging/manifests.cmake); with SIGNING_KEY, SHA256SUMS.asc. Nothing
+# rpm build recipe RPM_RECIPE (packaging/source_tarball.sh); with
+# RELEASE_URL, the winget and Scoop manifests of the files as published
+# there (packaging/manifests.cmake), and the Arch package's recipe for the
+# tarball published there (packaging/arch.cmake); with SIGNING_KEY,
+# SHA256SUMS.asc and the source tarball's own signature, TARBALL.asc,
+# which a distribution's packager checks; with CODESIGN_CERT and
+# CODESIGN_KEY, the Windows programs and installers signed
+# (packaging/authenticode.cmake). Nothing
 # of OUT is touched until every file is made.
 #
 # The same commit makes the same bytes: every date is the sources' date
@@ -21,8 +27,13 @@
 include(${SOURCE}/cmake/SourceDate.cmake)
 include(${SOURCE}/packaging/signing.cmake)
 include(${SOURCE}/packaging/manifests.cmake)
+include(${SOURCE}/packaging/authenticode.cmake)
+include(${SOURCE}/packaging/arch.cmake)
 if(SIGNING_KEY)
   qhint_signing_gpg(gpg ${SIGNING_KEY})
+endif()
+if(CODESIGN_CERT OR CODESIGN_KEY)
+  qhint_authenticode_check("${CODESIGN_CERT}" "${CODESIGN_KEY}")
 endif()
 qhint_source_date_epoch(epoch ${SOURCE})
 set(ENV{SOURCE_DATE_EPOCH} ${epoch})
@@ -80,6 +91,29 @@ foreach(preset IN LISTS PRESETS)
 endforeach()
 list(SORT made)
 
+# qhint.exe signed where the Windows zips hold it, before they are
+# written anew and before the MSIs take it from them: an MSI then installs
+# the signed program.
+if(CODESIGN_CERT)
+  foreach(name IN LISTS made)
+    if(name MATCHES "^(.+-win(64|32))\\.zip$")
+      set(top ${CMAKE_MATCH_1})
+      set(unpacked ${packages}/${top}.signing)
+      file(REMOVE_RECURSE ${unpacked})
+      file(MAKE_DIRECTORY ${unpacked})
+      run(sh -c "cd \"$1\" && \"$0\" -E tar xf \"$2\"" ${CMAKE_COMMAND} ${unpacked}
+        ${packages}/${name})
+      qhint_authenticode_sign(${unpacked}/${top}/qhint.exe ${CODESIGN_CERT} ${CODESIGN_KEY}
+        ${HOMEPAGE} ${epoch})
+      # In any order: the rewrite below puts the entries in order.
+      file(REMOVE ${packages}/${name})
+      run(sh -c "cd \"$1\" && \"$0\" -E tar cf \"$2\" --format=zip \"$3\""
+        ${CMAKE_COMMAND} ${unpacked} ${packages}/${name} ${top})
+      file(REMOVE_RECURSE ${unpacked})
+    endif()
+  endforeach()
+endif()
+
 # cpack puts the files in an archive in the order the file system lists
 # them, and gives them the owner of the one who packages: each package is
 # written anew in the order of the names, owned by root.
@@ -94,6 +128,12 @@ foreach(name IN LISTS made)
     run(${CMAKE_COMMAND} -DZIP=${packages}/${name} -DMSI=${packages}/${installer}
       -DVERSION=${version} -DBITS=${CMAKE_MATCH_2}
       -P ${SOURCE}/packaging/msi.cmake)
+    # Once msibuild is done with it: a change after signing breaks the
+    # signature.
+    if(CODESIGN_CERT)
+      qhint_authenticode_sign(${packages}/${installer} ${CODESIGN_CERT} ${CODESIGN_KEY}
+        ${HOMEPAGE} ${epoch})
+    endif()
     list(APPEND installers ${installer})
   endif()
 endforeach()
@@ -120,6 +160,28 @@ if(RELEASE_URL)
   qhint_manifests(${stage} ${RELEASE_URL} ${version} manifests)
   list(APPEND made ${manifests})
 endif()
+
+# gpg_sign(NAME): NAME.asc beside NAME in the stage, a detached signature
+# by SIGNING_KEY.
+function(gpg_sign name)
+  execute_process(COMMAND ${gpg} --batch --yes --armor --local-user ${SIGNING_KEY}
+      --output ${stage}/${name}.asc --detach-sign ${stage}/${name}
+    RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "dist: gpg could not sign ${name} with ${SIGNING_KEY} (${status})")
+  endif()
+endfunction()
+# The source tarball's own signature, which uscan and makepkg check: a
+# signature of SHA256SUMS alone is, to them, no signature.
+set(tarball qhint-${version}.tar.gz)
+if(SIGNING_KEY AND EXISTS ${stage}/${tarball})
+  gpg_sign(${tarball})
+  list(APPEND made ${tarball}.asc)
+endif()
+if(RELEASE_URL AND EXISTS ${stage}/${tarball})
+  qhint_pkgbuild(${stage} ${RELEASE_URL} ${version} pkgbuild)
+  list(APPEND made ${pkgbuild})
+endif()
 set(sums "")
 foreach(name IN LISTS made)
   file(SHA256 ${stage}/${name} hash)
@@ -128,12 +190,7 @@ endforeach()
 file(WRITE ${stage}/SHA256SUMS "${sums}")
 list(APPEND made SHA256SUMS)
 if(SIGNING_KEY)
-  execute_process(COMMAND ${gpg} --batch --yes --armor --local-user ${SIGNING_KEY}
-      --output ${stage}/SHA256SUMS.asc --detach-sign ${stage}/SHA256SUMS
-    RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "dist: gpg could not sign SHA256SUMS with ${SIGNING_KEY} (${status})")
-  endif()
+  gpg_sign(SHA256SUMS)
   list(APPEND made SHA256SUMS.asc)
 endif()
 file(GLOB_RECURSE written ${stage}/*)
@@ -148,4 +205,9 @@ endforeach()
 if(NOT SIGNING_KEY)
   message(STATUS "dist: the release is unsigned: no SHA256SUMS.asc "
     "(configure the dist preset with -DQHINT_SIGNING_KEY=FINGERPRINT to sign it)")
+endif()
+if(installers AND NOT CODESIGN_CERT)
+  message(STATUS "dist: the Windows programs and installers are unsigned: no Authenticode "
+    "signature (configure the dist preset with -DQHINT_CODESIGN_CERT=FILE "
+    "-DQHINT_CODESIGN_KEY=FILE to sign them)")
 endif()

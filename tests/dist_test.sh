@@ -11,14 +11,20 @@
 # release makes the first, in the clone KEEP/clone: kept, and brought to
 # the commit and built again in the next run, so that a run after a
 # change rebuilds only what the change touched. It is configured with a
-# release URL, so it writes the manifests, and signs SHA256SUMS with a
-# throwaway key of a GNUPGHOME of its own. Its release files are left in
-# KEEP/dist, the key's public half in KEEP/key.asc and the URL in
-# KEEP/url, for the tests of the release (tests/release_test.sh).
+# release URL, so it writes the manifests and the PKGBUILD, signs
+# SHA256SUMS and the source tarball with a throwaway key of a GNUPGHOME of
+# its own, KEEP/gnupg, and the Windows programs and installers with a
+# throwaway certificate and key (where osslsigncode and openssl are
+# installed). Its release files are left in KEEP/dist, the key's public
+# half in KEEP/key.asc, the certificate and its key in KEEP/codesign and
+# the URL in KEEP/url, for the tests of the release
+# (tests/release_test.sh).
 #
-# reproducible makes the second, in a fresh clone, unsigned, and compares
-# it with KEEP/dist: SHA256SUMS.asc is the one file that is not the same
-# twice. Then what the release holds, checked file by file.
+# reproducible makes the second, in a fresh clone, signed with the same
+# key and certificate, and compares it with KEEP/dist: the gpg signatures
+# (.asc), each dated with the time it was made, are the files that are
+# not the same twice, and SHA256SUMS is the same but for their lines. Then
+# what the release holds, checked file by file.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/test_lib.sh"
@@ -53,14 +59,29 @@ if [ "$step" = release ]; then
       { echo "FAIL: cannot clone $source at $commit into $clone"; exit 1; }
   fi
 
-  export GNUPGHOME=$work/gnupg
-  mkdir -m 700 "$GNUPGHOME"
+  export GNUPGHOME=$keep/gnupg
+  rm -rf "$GNUPGHOME" && mkdir -m 700 "$GNUPGHOME"
   trap 'gpgconf --kill gpg-agent 2>/dev/null; rm -rf "$work"' EXIT
   gpg --batch --passphrase '' --quick-gen-key 'Qhint release test <test@example.org>' \
     ed25519 sign never >/dev/null 2>&1 || { echo "FAIL: gpg cannot make a key"; exit 1; }
   key=$(gpg --batch --with-colons --list-secret-keys 2>/dev/null | awk -F: '$1 == "fpr" { print $10; exit }')
+  # A self-signed certificate for code signing, and its key.
+  codesign=()
+  rm -rf "$keep/codesign"
+  if command -v osslsigncode >/dev/null && command -v openssl >/dev/null; then
+    mkdir "$keep/codesign" &&
+      openssl req -x509 -newkey rsa:2048 -nodes -days 36500 -subj '/CN=Qhint release test' \
+        -addext extendedKeyUsage=codeSigning -keyout "$keep/codesign/key.pem" \
+        -out "$keep/codesign/cert.pem" >/dev/null 2>&1 ||
+      { echo "FAIL: openssl cannot make a certificate"; exit 1; }
+    codesign=(-DQHINT_CODESIGN_CERT="$keep/codesign/cert.pem" -DQHINT_CODESIGN_KEY="$keep/codesign/key.pem")
+  elif [ -n "${QHINT_REQUIRE_TOOLS:-}" ]; then
+    fail "not installed, and every test must run: osslsigncode or openssl"
+  else
+    echo "SKIPPED: the Authenticode signatures: not installed: osslsigncode or openssl"
+  fi
   if (cd "$clone" && umask 022 &&
-    cmake --preset dist -DQHINT_SIGNING_KEY="$key" -DQHINT_RELEASE_URL="$url" &&
+    cmake --preset dist -DQHINT_SIGNING_KEY="$key" -DQHINT_RELEASE_URL="$url" "${codesign[@]}" &&
     TZ=UTC cmake --workflow --preset dist) >"$keep/release.log" 2>&1; then
     pass "the release files of $commit, signed"
   else
@@ -92,23 +113,39 @@ two=$other/a/much/longer/path/to/the/second/clone
 git clone -q "$source" "$two" && git -C "$two" checkout -q "$commit" ||
   { echo "FAIL: cannot clone $source"; exit 1; }
 
+# The same key and certificate, copied into the home of the second user,
+# who owns them.
+mkdir -p "$other/home/gnupg" && chmod 700 "$other/home/gnupg" &&
+  cp -R "$one/gnupg/pubring.kbx" "$one/gnupg/private-keys-v1.d" "$other/home/gnupg/" ||
+  { echo "FAIL: cannot copy the gpg key"; exit 1; }
+export GNUPGHOME=$other/home/gnupg
+key=$(gpg --batch --with-colons --list-secret-keys 2>/dev/null | awk -F: '$1 == "fpr" { print $10; exit }')
+codesign=()
+if [ -f "$one/codesign/cert.pem" ]; then
+  cp "$one/codesign/cert.pem" "$one/codesign/key.pem" "$other/home/" ||
+    { echo "FAIL: cannot copy the certificate"; exit 1; }
+  codesign=(-DQHINT_CODESIGN_CERT="$other/home/cert.pem" -DQHINT_CODESIGN_KEY="$other/home/key.pem")
+fi
+
 # The second as nobody, where root can make it so.
 as_other=()
 if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1 && command -v setpriv >/dev/null; then
-  mkdir "$other/home"
+  mkdir -p "$other/home"
   chown -R nobody "$other/a" "$other/home"
   chmod 755 "$other"
   as_other=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups
     env HOME="$other/home")
 fi
 (cd "$two" && umask 077 &&
-  "${as_other[@]}" cmake --preset dist -DQHINT_RELEASE_URL="$url" &&
+  "${as_other[@]}" cmake --preset dist -DQHINT_RELEASE_URL="$url" -DQHINT_SIGNING_KEY="$key" \
+    "${codesign[@]}" &&
   "${as_other[@]}" env TZ=Pacific/Kiritimati cmake --workflow --preset dist) \
   >"$work/two.log" 2>&1 || { fail "dist in the second clone"; tail -30 "$work/two.log"; }
+"${as_other[@]}" gpgconf --kill gpg-agent 2>/dev/null
 
 # Every file, in the folders too.
 listing() { (cd "$1" 2>/dev/null && find . -type f | sed 's|^\./||' | LC_ALL=C sort); }
-files=$(listing "$one/dist" | grep -v -x -F SHA256SUMS.asc)
+files=$(listing "$one/dist" | grep -v '\.asc$')
 # For each target of the table that the dist builds, its files: for a
 # Linux machine the .deb of its Debian name, the .rpm of its rpm name and
 # the tarball of its machine; for Windows a zip and an installer, for DOS
@@ -130,17 +167,24 @@ expected=$(
   done < <(target_rows)
   printf '%s\n' SHA256SUMS "qhint-$version.tar.gz" \
     winget/Quandrel.Qhint.yaml winget/Quandrel.Qhint.installer.yaml \
-    winget/Quandrel.Qhint.locale.en-US.yaml scoop/qhint.json
+    winget/Quandrel.Qhint.locale.en-US.yaml scoop/qhint.json arch/PKGBUILD
 )
 expected=$(LC_ALL=C sort <<<"$expected")
 [ "$files" = "$expected" ] && pass "the files of dist/" || fail "dist/ holds: ${files//$'\n'/ }"
-[ "$(listing "$two/dist")" = "$files" ] && pass "the files of both dist/" ||
+[ "$(listing "$two/dist")" = "$(listing "$one/dist")" ] && pass "the files of both dist/" ||
   fail "the two dist/ folders hold different files"
-[ -f "$one/dist/SHA256SUMS.asc" ] && pass "SHA256SUMS.asc from a signed dist" || fail "no SHA256SUMS.asc from a signed dist"
-grep -q 'the release is unsigned' "$work/two.log" && pass "an unsigned dist says so" ||
-  fail "an unsigned dist does not say that it is"
+for signature in SHA256SUMS.asc "qhint-$version.tar.gz.asc"; do
+  [ -f "$one/dist/$signature" ] && pass "$signature from a signed dist" || fail "no $signature from a signed dist"
+done
+grep -q -x "[0-9a-f]\{64\}  qhint-$version.tar.gz.asc" "$one/dist/SHA256SUMS" &&
+  pass "SHA256SUMS lists the tarball's signature" || fail "SHA256SUMS does not list qhint-$version.tar.gz.asc"
 
+# SHA256SUMS but for the lines of the gpg signatures.
+cmp -s <(grep -v '\.asc$' "$one/dist/SHA256SUMS") <(grep -v '\.asc$' "$two/dist/SHA256SUMS") &&
+  pass "SHA256SUMS the same in both builds but for the signatures" ||
+  fail "SHA256SUMS differs between the two builds"
 for file in $files; do
+  [ "$file" = SHA256SUMS ] && continue
   if cmp -s "$one/dist/$file" "$two/dist/$file"; then
     pass "$file the same in both builds"
   else

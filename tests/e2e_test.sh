@@ -382,10 +382,12 @@ shown_rows() {
 # 25, on the server at $socket, and waits until it signals CHANNEL; fails
 # when it has not within SECONDS.
 run_pane() {
-  # On a loaded machine the server now and then fails to start.
+  # On a loaded machine the server now and then fails to start. The
+  # command as words, not one string: tmux runs a string through the
+  # user's shell, which a build user (no SHELL, nologin) has not.
   for _ in 1 2 3; do
     tmux -S "$socket" -f /dev/null new-session -d -x 80 -y 25 \
-      "bash $(printf '%q' "$1")" 2>"$work/tmux.err" && break
+      bash "$1" 2>"$work/tmux.err" && break
     sleep 1
   done
   timeout "$3" tmux -S "$socket" wait-for "$2"

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # What the release files hold, as their users meet them: the source
-# tarball built outside git and by rpmbuild -ta, the signature of
-# SHA256SUMS, both MSIs under wine, and the winget and Scoop manifests.
+# tarball built outside git and by rpmbuild -ta, the signatures of
+# SHA256SUMS and of the tarball, the Authenticode signatures of the
+# Windows files, both MSIs under wine, the winget and Scoop manifests,
+# and the Arch package that the release's PKGBUILD builds.
 # RELEASE is what tests/dist_test.sh keeps: dist/ of its first clone
-# (signed, with the manifests), key.asc, the signing key's public half, and
-# url, where the manifests say the files are.
+# (signed, with the manifests), key.asc, the signing key's public half,
+# codesign/cert.pem and key.pem, the code signing certificate and its key,
+# and url, where the manifests say the files are.
 #
 #   release_test.sh GROUP SOURCE RELEASE
 #   release_test.sh --groups PLATFORM
@@ -16,8 +19,10 @@ groups='
 source       posix  git cmake make g++
 source-build posix  git rpmbuild cmake make g++ dpkg-deb
 signature    posix  gpg cmake
+authenticode posix  osslsigncode openssl cmake unzip msiextract i686-w64-mingw32-g++ wixl msibuild faketime zip
 installers   posix  wine wineserver wixl msibuild msiinfo faketime
 manifests    posix  python3 msiinfo unzip
+arch         posix  makepkg pacman bsdtar fakeroot gpg cmake make g++
 '
 answer_groups "$@"
 usage_unless 3 3 "$@"
@@ -140,6 +145,13 @@ test_signature() {
     fail "the signature verifies a changed SHA256SUMS"
   grep -q -- '-----BEGIN PGP SIGNATURE-----' "$dist/SHA256SUMS.asc" && pass "SHA256SUMS.asc is ASCII-armoured" ||
     fail "SHA256SUMS.asc is not ASCII-armoured"
+  # The source tarball's own, as uscan and makepkg check it.
+  local tarball=$dist/qhint-$version.tar.gz
+  gpg --batch --verify "$tarball.asc" "$tarball" 2>"$work/verify.log" && pass "gpg --verify the tarball's signature" ||
+    fail "gpg --verify qhint-$version.tar.gz.asc: $(cat "$work/verify.log")"
+  cp "$tarball" "$work/changed.tar.gz" && printf X | dd of="$work/changed.tar.gz" bs=1 seek=100 conv=notrunc 2>/dev/null
+  ! cmp -s "$tarball" "$work/changed.tar.gz" && ! gpg --batch --verify "$tarball.asc" "$work/changed.tar.gz" 2>/dev/null &&
+    pass "the tarball's signature refuses a changed tarball" || fail "the tarball's signature verifies a changed tarball"
 
   # The same dist script with a key this keyring lacks, then without gpg
   # on the PATH: each stops at once, names the problem, and dist/ keeps
@@ -166,6 +178,82 @@ key not in the keyring|$PATH|which is no secret key of the keyring in GNUPGHOME,
 no gpg|$work/nogpg|gpg is not installed
 CASES
   gpgconf --kill gpg-agent 2>/dev/null
+}
+
+# Each Windows program, in its zip and in its MSI, and each MSI verify with
+# the release's certificate, and fail with one byte changed (of a text
+# that the signature covers: the suite's name). A key that is not the
+# certificate's, or a file that is missing, stops the dist before anything
+# is built, naming the problem, and leaves dist/ as it was; so does the
+# configure. Without a certificate (and a gpg key) the dist says the
+# Windows files (and the release) are unsigned.
+test_authenticode() {
+  local release=${dist%/dist}
+  local cert=$release/codesign/cert.pem key=$release/codesign/key.pem
+  [ -f "$cert" ] || { fail "no certificate in $release/codesign"; return; }
+  local bits signed=()
+  for bits in 64 32; do
+    mkdir -p "$work/zip" "$work/msi-$bits"
+    (cd "$work/zip" && unzip -q "$dist/qhint-$version-win$bits.zip") &&
+      msiextract -C "$work/msi-$bits" "$dist/qhint-$version-win$bits.msi" >/dev/null ||
+      fail "cannot unpack the win$bits zip or MSI"
+    # Where the installer puts it, as msiextract names the folder.
+    signed+=("$work/zip/qhint-$version-win$bits/qhint.exe"
+      "$(find "$work/msi-$bits" -name qhint.exe | head -n 1)" "$dist/qhint-$version-win$bits.msi")
+  done
+  local file name offset
+  for file in "${signed[@]}"; do
+    name=${file#"$work"/}
+    name=${name#"$dist"/}
+    osslsigncode verify -CAfile "$cert" -in "$file" >"$work/verify.log" 2>&1 &&
+      pass "$name: osslsigncode verify" || fail "$name: osslsigncode verify: $(tail -3 "$work/verify.log")"
+    offset=$(grep -a -b -o -m 1 Quandrel "$file" | head -n 1 | cut -d: -f1)
+    cp "$file" "$work/changed" && printf X | dd of="$work/changed" bs=1 seek="${offset:-0}" conv=notrunc 2>/dev/null
+    ! cmp -s "$file" "$work/changed" && ! osslsigncode verify -CAfile "$cert" -in "$work/changed" >/dev/null 2>&1 &&
+      pass "$name: a byte changed fails the signature" || fail "$name: verifies with a byte changed"
+  done
+
+  # Another certificate's key, and files missing: the dist script, then
+  # the configure.
+  openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj '/CN=another' \
+    -keyout "$work/other-key.pem" -out "$work/other-cert.pem" >/dev/null 2>&1 ||
+    { fail "openssl cannot make a certificate"; return; }
+  local out=$work/out case given_cert given_key expected status
+  mkdir -p "$out"
+  while IFS='|' read -r case given_cert given_key expected; do
+    echo kept >"$out/SHA256SUMS"
+    cmake -DSOURCE="$source" -DBUILD="$work/build" -DOUT="$out" -DPRESETS=windows32 \
+      -DCODESIGN_CERT="$given_cert" -DCODESIGN_KEY="$given_key" \
+      -P "$source/packaging/dist.cmake" >"$work/$case.log" 2>&1
+    status=$?
+    [ "$status" -ne 0 ] && tr -s ' \n' '  ' <"$work/$case.log" | grep -q -F "$expected" && pass "$case: stops, saying so" ||
+      fail "$case: status $status, and not '$expected': $(cat "$work/$case.log")"
+    [ "$(ls "$out")" = SHA256SUMS ] && [ "$(cat "$out/SHA256SUMS")" = kept ] &&
+      [ ! -e "$work/build/dist-windows32" ] && pass "$case: dist/ and the build left as they were" ||
+      fail "$case: dist/ or the build changed"
+    (cd "$source" && cmake --preset dist -B "$work/configure" -DQHINT_CODESIGN_CERT="$given_cert" \
+      -DQHINT_CODESIGN_KEY="$given_key") >"$work/$case.configure.log" 2>&1
+    status=$?
+    [ "$status" -ne 0 ] && tr -s ' \n' '  ' <"$work/$case.configure.log" | grep -q -F "$expected" &&
+      pass "$case: the configure stops, saying so" ||
+      fail "$case: the configure: status $status, and not '$expected': $(tail -20 "$work/$case.configure.log")"
+    rm -rf "$work/configure"
+  done <<CASES
+another certificate's key|$cert|$work/other-key.pem|$work/other-key.pem, which is not the private key of the certificate QHINT_CODESIGN_CERT, $cert
+no certificate file|$work/missing.pem|$key|QHINT_CODESIGN_CERT is $work/missing.pem, which is no file
+no key file|$cert|$work/missing.pem|QHINT_CODESIGN_KEY is $work/missing.pem, which is no file
+a key for a certificate|$key|$key|QHINT_CODESIGN_CERT is $key, which is no PEM certificate
+CASES
+
+  echo '# not built here' >"$work/qhint.spec"
+  cmake -DSOURCE="$source" -DBUILD="$work/build" -DOUT="$work/unsigned" -DPRESETS=windows32 \
+    -DRPM_RECIPE="$work/qhint.spec" -P "$source/packaging/dist.cmake" >"$work/unsigned.log" 2>&1 ||
+    fail "an unsigned dist: $(tail -5 "$work/unsigned.log")"
+  local said
+  for said in 'the release is unsigned' 'the Windows programs and installers are unsigned'; do
+    tr -s ' \n' '  ' <"$work/unsigned.log" | grep -q -F "$said" && pass "an unsigned dist says $said" ||
+      fail "an unsigned dist does not say $said"
+  done
 }
 
 # reg_value PREFIX VIEW KEY VALUE: the value as reg query prints it.
@@ -347,6 +435,68 @@ PYTHON
     cat "$work/manifests.out"
     fail "the manifests"
   fi
+}
+
+# The PKGBUILD: the tarball at the release's address, its sha256sum, its
+# signature by the release's key. makepkg builds it beside the tarball,
+# tests and all, as an ordinary user whose shell is nologin, as a build
+# user's is (nobody, where this runs as root: makepkg refuses root);
+# pacman -U installs it into an empty root, where pacman -Qkk finds no
+# file altered, the license is where Arch keeps licenses and nowhere in
+# /usr/share/doc, and its qhint shows the list.
+test_arch() {
+  local release=${dist%/dist}
+  local tarball=qhint-$version.tar.gz url fingerprint
+  url=$(cat "$release/url")
+  export GNUPGHOME=$work/gnupg
+  mkdir -m 700 "$GNUPGHOME"
+  fingerprint=$(gpg --batch --with-colons --show-keys "$release/key.asc" 2>/dev/null |
+    awk -F: '$1 == "fpr" { print $10; exit }')
+  [ -f "$dist/arch/PKGBUILD" ] || { fail "no arch/PKGBUILD in the release"; return; }
+  local recipe
+  # shellcheck disable=SC1091,SC2154 # the PKGBUILD's arrays
+  recipe=$(source "$dist/arch/PKGBUILD" && printf '%s\n' "$pkgname $pkgver" "${source[@]}" \
+    "${sha256sums[@]}" "${validpgpkeys[@]}")
+  local wanted
+  wanted=$(printf '%s\n' "qhint $version" "$url/$tarball" "$url/$tarball.asc" \
+    "$(sha256sum <"$dist/$tarball" | cut -d' ' -f1)" SKIP "$fingerprint")
+  [ "$recipe" = "$wanted" ] && pass "PKGBUILD: the release's tarball, its sha256sum and its key" ||
+    fail "PKGBUILD: $(diff <(echo "$wanted") <(echo "$recipe"))"
+
+  local dir=$work/arch
+  mkdir -p "$dir/gnupg" && chmod 700 "$dir/gnupg" &&
+    cp "$dist/arch/PKGBUILD" "$dist/$tarball" "$dist/$tarball.asc" "$dir/" || { fail "cannot copy the recipe"; return; }
+  local as=()
+  if [ "$(id -u)" -eq 0 ]; then
+    chmod 755 "$work" && chown -R nobody "$dir"
+    as=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups)
+  fi
+  "${as[@]}" env -i HOME="$dir" PATH=/usr/local/bin:/usr/bin:/bin GNUPGHOME="$dir/gnupg" \
+    bash -c 'gpg --batch --import "$1" && cd "$2" && makepkg -d --noconfirm' - "$release/key.asc" "$dir" \
+    >"$work/makepkg.log" 2>&1 && pass "makepkg, with the tests" ||
+    { fail "makepkg (its tail follows)"; tail -40 "$work/makepkg.log"; return; }
+  grep -q 'tests passed, 0 tests failed out of [1-9]' <(sed -n '/Starting check()/,$p' "$work/makepkg.log") &&
+    pass "check() ran the tests" || fail "check() ran no tests"
+  grep -q "$tarball ... Passed" <(sed -n '/Verifying source file signatures/,$p' "$work/makepkg.log") &&
+    pass "makepkg checked the tarball's signature" || fail "makepkg did not check the tarball's signature"
+
+  local root=$work/root package
+  package=$(echo "$dir"/qhint-"$version"-1-*.pkg.tar.*)
+  mkdir -p "$root/var/lib/pacman"
+  local pacman=(pacman --root "$root" --dbpath "$root/var/lib/pacman" --noconfirm)
+  "${pacman[@]}" -U -dd "$package" >"$work/pacman.log" 2>&1 && pass "pacman -U into an empty root" ||
+    { fail "pacman -U: $(tail -5 "$work/pacman.log")"; return; }
+  "${pacman[@]}" -Qkk qhint >"$work/qkk.log" 2>&1 && grep -q ' 0 altered files' "$work/qkk.log" &&
+    pass "pacman -Qkk: no file altered" || fail "pacman -Qkk: $(cat "$work/qkk.log")"
+  local listed
+  # Below the root, as pacman names them.
+  listed=$("${pacman[@]}" -Qlq qhint)
+  listed=${listed//"$root"/}
+  grep -q -x -F /usr/share/licenses/qhint/LICENSE <<<"$listed" && ! grep -q '^/usr/share/doc' <<<"$listed" &&
+    pass "the license in /usr/share/licenses/qhint, none in /usr/share/doc" ||
+    fail "the package's files: ${listed//$'\n'/ }"
+  "$root/usr/bin/qhint" lst | cmp -s - "$lst" && pass "the installed qhint shows the list" ||
+    fail "the installed qhint does not show the list"
 }
 
 run_group "$group"
