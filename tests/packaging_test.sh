@@ -198,6 +198,116 @@ test_man() {
     "${said%No space left on device}reason" "$quoted"
   mkdir "$work/man" && cp "$page" "$work/man/"
   check_no_fun_words "$work/man"
+  # Under each tag, the one line that packaging/topics.txt says of the
+  # screen, as every document says it.
+  local described
+  described=$(printf '%s\n' "$text" | sed -n '/^TOPICS$/,/^EXIT STATUS$/p' |
+    awk '/^       [^ ]/ { tag = 1; next }
+         tag && /^              [^ ]/ { sub(/^ +/, ""); print }
+         { tag = 0 }')
+  expect "the descriptions under TOPICS, as packaging/topics.txt has them" \
+    "$(descriptions)" "$described"
+  check_man_statuses "$text"
+  check_man_carets "$text"
+  check_man_examples "$text"
+}
+
+# The descriptions of packaging/topics.txt, one a screen, in order.
+descriptions() { grep -v -e '^#' -e '^$' "$here/../packaging/topics.txt" | cut -d'|' -f3; }
+
+# man_section TEXT NAME: the lines of the section NAME of a page as text.
+man_section() {
+  printf '%s\n' "$1" | awk -v name="$2" '$0 == name { inside = 1; next }
+    inside && /^[A-Z]/ { exit } inside { print }'
+}
+
+# check_man_statuses TEXT: the exit statuses the page lists are the ones
+# the program gives: 0 whatever the topic, 1 when writing fails, with the
+# page's message; a file-size limit ends it so too, as the page says.
+check_man_statuses() {
+  local listed
+  listed=$(man_section "$1" "EXIT STATUS" | awk '/^       [0-9]+( |$)/ { print $1 }' | paste -sd' ')
+  expect "the exit statuses the man page lists" "0 1" "$listed"
+  local topic status
+  for topic in "" lst Mizo whale "$(printf '%0300d' 7)"; do
+    "${runner[@]}" "$build/qhint" "$topic" >/dev/null 2>&1
+    status=$?
+    expect "exit status 0 for the topic '${topic:0:12}', as the man page says" 0 "$status"
+  done
+  "${runner[@]}" "$build/qhint" lst >/dev/full 2>/dev/null
+  status=$?
+  expect "exit status 1 for a failed write, as the man page says" 1 "$status"
+  if [ "${#runner[@]}" -eq 0 ]; then
+    local said
+    said=$( (ulimit -f 0 && "$build/qhint" lst >"$work/limited") 2>&1)
+    status=$?
+    expect "a file-size limit, as the man page says: its message and status" \
+      "qhint: write error: File too large 1" "$said $status"
+  fi
+}
+
+# byte_char N: the byte of code N.
+byte_char() { printf '%b' "\\0$(printf %o "$1")"; }
+
+# check_man_carets TEXT: the page's rule for the control characters of an
+# echoed topic, which the program follows. Each byte from 1 to 31 (0 ends
+# an argument) and 127 is shown as cat -v shows it, as the page says; the
+# ones the page names are shown as it names them; every other byte is
+# echoed unchanged.
+check_man_carets() {
+  local notes
+  notes=$(man_section "$1" NOTES | tr -s ' \n' '  ')
+  [[ $notes == *"Each byte from 0 to 31 is shown as ^ followed by the character 64 codes above it"* ]] &&
+    [[ $notes == *"byte 127 as ^?"* ]] && pass "the man page's caret rule" ||
+    fail "the man page does not give the caret rule that this test checks"
+  # echoed TEXT: how the closing screen shows the topic aTEXTb.
+  echoed() {
+    "${runner[@]}" "$build/qhint" "a${1}b" |
+      LC_ALL=C sed -n 's/^Sorry, but "a\(.*\)b" is not in my list\.\.\.$/\1/p'
+  }
+  local byte shown bad=""
+  for byte in $(seq 1 31) 127; do
+    want="^$(byte_char $(((byte + 64) % 128)))"
+    [ "$byte" -eq 127 ] && want="^?"
+    # A line feed, which $(...) would take off.
+    if [ "$byte" -eq 10 ]; then shown=$(echoed $'\n'); else shown=$(echoed "$(byte_char "$byte")"); fi
+    [ "$shown" = "$want" ] || bad+=" $byte:$shown"
+  done
+  expect "control bytes echoed as the man page says" "" "$bad"
+  local pair name caret
+  for pair in "escape:^[:27" "a line feed:^J:10" "a tab:^I:9"; do
+    IFS=: read -r name caret byte <<<"$pair"
+    [[ $notes == *"$caret for $name"* ]] || { fail "the man page names no $caret for $name"; continue; }
+    if [ "$byte" -eq 10 ]; then shown=$(echoed $'\n'); else shown=$(echoed "$(byte_char "$byte")"); fi
+    expect "$caret for $name, as the man page says" "$caret" "$shown"
+  done
+  local others=""
+  for byte in 32 34 39 $(seq 128 255); do others+=$(byte_char "$byte"); done
+  [ "$(echoed "$others")" = "$others" ] && pass "blanks, quotes and bytes above 127 echoed unchanged" ||
+    fail "blanks, quotes and bytes above 127 not echoed unchanged"
+}
+
+# check_man_examples TEXT: each command under EXAMPLES, run, writes the
+# screen of its topic (tests/keys.list), a pager taken for cat.
+check_man_examples() {
+  local command ran=0
+  while IFS= read -r command; do
+    local words topic screen
+    read -r -a words <<<"${command%% | *}"
+    [ "${words[0]}" = qhint ] && [ "${#words[@]}" -eq 2 ] ||
+      { fail "an example that is not qhint TOPIC: $command"; continue; }
+    topic=${words[1]}
+    topic=${topic#\'} topic=${topic%\'}
+    screen=$(awk -v key="$topic" '$1 == key { print $2 }' "$here/keys.list")
+    [ -n "$screen" ] || { fail "the example $command: no key $topic"; continue; }
+    if "${runner[@]}" "$build/qhint" "$topic" | cat | cmp -s - "$here/expected/$screen.txt"; then
+      pass "the man page's example $command"
+    else
+      fail "the man page's example $command: not the $screen screen"
+    fi
+    ran=$((ran + 1))
+  done < <(man_section "$1" EXAMPLES | sed -n 's/^       \(qhint.*\)$/\1/p')
+  [ "$ran" -gt 0 ] || fail "the man page shows no example"
 }
 
 # The keys that complete a word: from the tool, those starting with it.
@@ -719,6 +829,10 @@ check_guide() {
     printf '%s\n' "$table" | tr ' ,' '\n\n' | grep -q -x -F -- "$key" || missing+=" $key"
   done <"$here/keys.list"
   expect "keys missing from the topics of $what" "" "$missing"
+  # Each row's description stands after its keys, two blanks at least from
+  # them, as packaging/topics.txt has it.
+  expect "the descriptions of the topics of $what, as packaging/topics.txt has them" \
+    "$(descriptions)" "$(printf '%s\n' "$table" | sed -E 's/^.*[^ ]  +//')"
   local hits
   hits=$(grep -v '^#' "$here/fun_words.list" | cut -d'|' -f1 |
     grep -n -w -F -f - "$guide")
