@@ -873,6 +873,73 @@ test_zip() {
   local status=$?
   [ "$status" -eq 1 ] && pass "qhint.exe lst >/dev/full" ||
     fail "qhint.exe lst >/dev/full: status $status, not 1"
+  check_guide_files "$work/x/$name/README.txt" "$work/x/$name"
+  check_windows_examples "$work/x/$name"
+}
+
+# guide_examples GUIDE: the commands the guide shows under "For example:",
+# one a line, each without the words that say what it does.
+guide_examples() {
+  tr -d '\r' <"$1" | awk '/^For example:$/ { inside = 1; next }
+    inside && /^    [^ ]/ { sub(/^    /, ""); sub(/  +.*$/, ""); print; seen = 1; next }
+    inside && seen && !/^$/ { exit }'
+}
+
+# check_guide_files GUIDE FOLDER: the files that the guide's Files section
+# names, with DOS's backslashes, are the files of FOLDER, the unpacked zip.
+check_guide_files() {
+  local named
+  named=$(tr -d '\r' <"$1" | awk '/^Files$/ { inside = 1; next }
+    inside && /^    [^ ]/ { print $1 }' | tr '\134' / | LC_ALL=C sort)
+  expect "the files that $(basename "$1") names, as the zip holds them" \
+    "$(list_files "$2" | LC_ALL=C sort)" "$named"
+}
+
+# check_windows_examples FOLDER: each example of the Windows guide, run in
+# a batch file in the folder of the unpacked zip, as a user types them one
+# after another at a Command Prompt there, does what the guide says: qhint
+# TOPIC writes its screen (tests/keys.list), one redirected into a file
+# writes it there and nothing on the console, and echo %ERRORLEVEL% shows
+# 0 after them.
+check_windows_examples() {
+  local folder=$1 command n=0 topic file
+  local -a commands=()
+  mapfile -t commands < <(guide_examples "$folder/README.txt")
+  [ "${#commands[@]}" -gt 0 ] || { fail "the Windows guide shows no example"; return; }
+  : >"$folder/T.BAT"
+  for command in "${commands[@]}"; do
+    printf '@echo ==== %d\r\n@%s\r\n' "$n" "$command" >>"$folder/T.BAT"
+    n=$((n + 1))
+  done
+  (cd "$folder" && "${runner[@]}" cmd /c T.BAT) >"$work/examples" 2>&1
+  n=0
+  for command in "${commands[@]}"; do
+    awk -v n="$n" '$0 == "==== " n "\r" { inside = 1; next }
+      /^==== / { inside = 0 } inside' "$work/examples" >"$work/example.$n"
+    if [[ $command =~ ^qhint\ ([^ ]+)$ ]]; then
+      topic=${BASH_REMATCH[1]} file=$work/example.$n
+    elif [[ $command =~ ^qhint\ ([^ ]+)\ \>\ ([^ ]+)$ ]]; then
+      topic=${BASH_REMATCH[1]} file=$folder/${BASH_REMATCH[2]}
+      [ -s "$work/example.$n" ] && fail "the example $command wrote on the console"
+    elif [ "$command" = "echo %ERRORLEVEL%" ]; then
+      expect "the example $command" "0"$'\r' "$(cat "$work/example.$n")"
+      n=$((n + 1))
+      continue
+    else
+      fail "an example of the Windows guide that this test cannot run: $command"
+      n=$((n + 1))
+      continue
+    fi
+    local screen
+    screen=$(awk -v key="$topic" '$1 == key { print $2 }' "$here/keys.list")
+    if [ -n "$screen" ] && cmp -s "$file" <(sed 's/$/\r/' "$here/expected/$screen.txt"); then
+      pass "the example $command"
+    else
+      fail "the example $command: not the screen of $topic"
+      cat -A "$file" | head -5
+    fi
+    n=$((n + 1))
+  done
 }
 
 # The DOS package, in the FreeDOS layout: the program as built, and text
@@ -904,6 +971,33 @@ test_dos-zip() {
     [ "$(date -u -d "$entered" +%F 2>/dev/null)" = "$entered" ] && pass "Entered-date" ||
     fail "Entered-date is not a date as YYYY-MM-DD: $entered"
   check_guide "$work/x/DOC/QHINT/README.TXT"
+  expect "QHINT.LSM's version, the project's" "$version" \
+    "$(tr -d '\r' <"$lsm" | sed -n 's/^Version: *//p')"
+  check_guide_files "$work/x/DOC/QHINT/README.TXT" "$work/x"
+  check_dos_install "$work/x/DOC/QHINT/README.TXT" "$work/x"
+}
+
+# check_dos_install GUIDE FOLDER: the names that the DOS guide's install
+# and remove commands use are the zip's (FOLDER, unpacked): FDINST
+# installs the zip saved under the 8.3 name the guide gives, and removes
+# the package by its name, that of its description in APPINFO; the
+# program the guide has copied by hand is in the zip.
+check_dos_install() {
+  local text saved installed removed copied
+  text=$(tr -d '\r' <"$1")
+  saved=$(printf '%s\n' "$text" | tr '\n' ' ' | sed -n 's/.*save the zip under an 8\.3 name, \([^ ,]*\), .*/\1/p')
+  installed=$(printf '%s\n' "$text" | sed -n 's/^    FDINST INSTALL \(.*\)$/\1/p')
+  removed=$(printf '%s\n' "$text" | sed -n 's/^    FDINST REMOVE \(.*\)$/\1/p')
+  copied=$(printf '%s\n' "$text" | sed -n 's/.*copy \([^ ]*\) into a directory.*/\1/p')
+  [[ $saved =~ ^[A-Z0-9_-]{1,8}\.ZIP$ ]] && pass "the guide's zip name, $saved, is 8.3" ||
+    fail "the guide's zip name is not an 8.3 name: '$saved'"
+  expect "the zip FDINST INSTALL takes, as the guide names it" "$saved" "$installed"
+  expect "the package FDINST REMOVE takes, as APPINFO names it" \
+    "$(find "$2/APPINFO" -name '*.LSM' -printf '%f\n' | sed 's/\.LSM$//')" "$removed"
+  expect "the zip, as its package is named" "$removed.ZIP" "$saved"
+  [ -n "$copied" ] && [ -f "$2/$(printf '%s' "$copied" | tr '\134' /)" ] &&
+    pass "the program the guide copies, $copied, is in the zip" ||
+    fail "the guide copies '$copied', which the zip does not hold"
 }
 
 run_group "$group"
