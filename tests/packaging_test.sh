@@ -265,16 +265,15 @@ check_man_carets() {
     "${runner[@]}" "$build/qhint" "a${1}b" |
       LC_ALL=C sed -n 's/^Sorry, but "a\(.*\)b" is not in my list\.\.\.$/\1/p'
   }
-  local byte shown bad=""
+  # All of them in one topic, each after a full stop; a line feed, which
+  # $(...) would take off the end, is never the last.
+  local byte topic="" want=""
   for byte in $(seq 1 31) 127; do
-    want="^$(byte_char $(((byte + 64) % 128)))"
-    [ "$byte" -eq 127 ] && want="^?"
-    # A line feed, which $(...) would take off.
-    if [ "$byte" -eq 10 ]; then shown=$(echoed $'\n'); else shown=$(echoed "$(byte_char "$byte")"); fi
-    [ "$shown" = "$want" ] || bad+=" $byte:$shown"
+    if [ "$byte" -eq 10 ]; then topic+=$'.\n'; else topic+=.$(byte_char "$byte"); fi
+    if [ "$byte" -eq 127 ]; then want+=".^?"; else want+=".^$(byte_char $((byte + 64)))"; fi
   done
-  expect "control bytes echoed as the man page says" "" "$bad"
-  local pair name caret
+  expect "control bytes echoed as the man page says" "$want" "$(echoed "$topic")"
+  local pair name caret shown
   for pair in "escape:^[:27" "a line feed:^J:10" "a tab:^I:9"; do
     IFS=: read -r name caret byte <<<"$pair"
     [[ $notes == *"$caret for $name"* ]] || { fail "the man page names no $caret for $name"; continue; }
