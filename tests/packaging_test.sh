@@ -850,6 +850,13 @@ test_zip() {
   package ZIP "$name.zip" || return
   mkdir "$work/x" && (cd "$work/x" && cmake -E tar xf "$package")
   expect "the zip's top folder" "$name" "$(ls "$work/x")"
+  # The guide names the folder that unpacking the zip makes.
+  local guide_text
+  guide_text=$(tr -d '\r' <"$work/x/$name/README.txt" | tr -s ' \n' '  ')
+  local folders=${guide_text#*holds one folder, named as the zip is (}
+  folders=" ${folders%%)*} "
+  [[ $guide_text == *"named as the zip is ("* && ${folders// or / } == *" $name "* ]] &&
+    pass "the guide names the zip's folder, $name" || fail "the guide does not name the zip's folder, $name"
   expect "files in the zip" "$(printf 'LICENSE.txt\nREADME.txt\nqhint.exe')" \
     "$(list_files "$work/x/$name")"
   check_modes "the zip" < <(archive_modes "$package")
