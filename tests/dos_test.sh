@@ -445,9 +445,23 @@ test_guide() {
     inside && /^      [^ ]/ { sub(/^      /, ""); print; seen = 1; next }
     inside && seen && !/^$/ { exit }' "$work/guide")
   [ "${#examples[@]}" -gt 1 ] || fail "the DOS guide shows no examples"
+  # And those its prose gives: a quoted topic, and the two keys that need
+  # no quotes at the DOS prompt.
+  local prose
+  prose=$(tr -s ' \n' '  ' <"$work/guide")
+  [[ $prose =~ Quotes\ are\ part\ of\ the\ topic\.\ (QHINT\ \"[^\"]*\")\ shows\ the\ closing\ screen ]] &&
+    examples+=("${BASH_REMATCH[1]}")
+  [[ $prose == *"/? and ? need no quotes here"* ]] && examples+=("QHINT /?" "QHINT ?")
   local command topic file n=0
   for command in "${examples[@]}"; do
-    if [[ $command =~ ^QHINT\ ([^ ]+)$ ]]; then
+    if [[ $command =~ ^QHINT\ (\"[^\"]*\")$ ]]; then
+      file=E$n.TXT
+      printf '%s > %s\r\n' "$command" "$file" >>"$batch"
+      closing_screen "${BASH_REMATCH[1]}" | sed 's/$/\r/' >"$work/closing.$n"
+      commands+=("$command") wants+=("closing.$n") files+=("$file")
+      n=$((n + 1))
+      continue
+    elif [[ $command =~ ^QHINT\ ([^ ]+)$ ]]; then
       topic=${BASH_REMATCH[1]} file=E$n.TXT
       printf '%s > %s\r\n' "$command" "$file" >>"$batch"
     elif [[ $command =~ ^QHINT\ ([^ ]+)\ \>\ ([^ ]+)$ ]]; then
@@ -483,6 +497,9 @@ test_guide() {
       else
         fail "the example ${commands[i]}: no key"
       fi
+    elif [[ ${wants[i]} == closing.* ]]; then
+      cmp -s "$path" "$work/${wants[i]}" && pass "the example ${commands[i]}: the closing screen" ||
+        fail "the example ${commands[i]}: not the closing screen"
     elif cmp -s "$path" <(sed 's/$/\r/' "$expected/${wants[i]}.txt"); then
       pass "the example ${commands[i]}"
     else

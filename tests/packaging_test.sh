@@ -912,6 +912,13 @@ check_windows_examples() {
   local -a commands=()
   mapfile -t commands < <(guide_examples "$folder/README.txt")
   [ "${#commands[@]}" -gt 0 ] || { fail "the Windows guide shows no example"; return; }
+  # And those its prose gives: a quoted topic, and the two keys that need
+  # no quotes at a Command Prompt.
+  local prose
+  prose=$(tr -d '\r' <"$folder/README.txt" | tr -s ' \n' '  ')
+  [[ $prose =~ In\ a\ Command\ Prompt,\ (qhint\ \"[^\"]*\")\ shows\ the\ closing\ screen ]] &&
+    commands+=("${BASH_REMATCH[1]}")
+  [[ $prose == *"/? and ? need no quotes there"* ]] && commands+=("qhint /?" "qhint ?")
   : >"$folder/T.BAT"
   for command in "${commands[@]}"; do
     printf '@echo ==== %d\r\n@%s\r\n' "$n" "$command" >>"$folder/T.BAT"
@@ -922,7 +929,14 @@ check_windows_examples() {
   for command in "${commands[@]}"; do
     awk -v n="$n" '$0 == "==== " n "\r" { inside = 1; next }
       /^==== / { inside = 0 } inside' "$work/examples" >"$work/example.$n"
-    if [[ $command =~ ^qhint\ ([^ ]+)$ ]]; then
+    if [[ $command =~ ^qhint\ (\"[^\"]*\")$ ]]; then
+      # Quotes and all, the topic is no key.
+      cmp -s "$work/example.$n" <(closing_screen "${BASH_REMATCH[1]}" | sed 's/$/\r/') &&
+        pass "the example $command: the closing screen for ${BASH_REMATCH[1]}" ||
+        fail "the example $command: not the closing screen for ${BASH_REMATCH[1]}"
+      n=$((n + 1))
+      continue
+    elif [[ $command =~ ^qhint\ ([^ ]+)$ ]]; then
       topic=${BASH_REMATCH[1]} file=$work/example.$n
     elif [[ $command =~ ^qhint\ ([^ ]+)\ \>\ ([^ ]+)$ ]]; then
       topic=${BASH_REMATCH[1]} file=$folder/${BASH_REMATCH[2]}
