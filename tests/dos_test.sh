@@ -450,8 +450,9 @@ test_guide() {
   local prose
   prose=$(tr -s ' \n' '  ' <"$work/guide")
   [[ $prose =~ Quotes\ are\ part\ of\ the\ topic\.\ (QHINT\ \"[^\"]*\")\ shows\ the\ closing\ screen ]] &&
-    examples+=("${BASH_REMATCH[1]}")
-  [[ $prose == *"/? and ? need no quotes here"* ]] && examples+=("QHINT /?" "QHINT ?")
+    examples+=("${BASH_REMATCH[1]}") || fail "the DOS guide's quoted topic is not where this test reads it"
+  [[ $prose == *"/? and ? need no quotes here"* ]] && examples+=("QHINT /?" "QHINT ?") ||
+    fail "the DOS guide says not that /? and ? need no quotes"
   local command topic file n=0
   for command in "${examples[@]}"; do
     if [[ $command =~ ^QHINT\ (\"[^\"]*\")$ ]]; then

@@ -917,8 +917,9 @@ check_windows_examples() {
   local prose
   prose=$(tr -d '\r' <"$folder/README.txt" | tr -s ' \n' '  ')
   [[ $prose =~ In\ a\ Command\ Prompt,\ (qhint\ \"[^\"]*\")\ shows\ the\ closing\ screen ]] &&
-    commands+=("${BASH_REMATCH[1]}")
-  [[ $prose == *"/? and ? need no quotes there"* ]] && commands+=("qhint /?" "qhint ?")
+    commands+=("${BASH_REMATCH[1]}") || fail "the Windows guide's quoted topic is not where this test reads it"
+  [[ $prose == *"/? and ? need no quotes there"* ]] && commands+=("qhint /?" "qhint ?") ||
+    fail "the Windows guide says not that /? and ? need no quotes"
   : >"$folder/T.BAT"
   for command in "${commands[@]}"; do
     printf '@echo ==== %d\r\n@%s\r\n' "$n" "$command" >>"$folder/T.BAT"
