@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/topic_table.h"
+#include "screens/fun_word_table.h"
+#include "screens/help_screens.h"
 #include "tests/fake_console.h"
 
 namespace {
@@ -22,48 +26,70 @@ std::vector<std::string> ClosingScreen(const std::string& topic) {
           ""};
 }
 
-// A help screen, told apart by its first body line and its length; the
-// end-to-end tests compare every byte.
+// A name for a case that GoogleTest takes and shows: the topic, each byte
+// that is not a letter or a digit written as _ and its hex code (so _ is
+// one too, and distinct topics keep distinct names); the empty topic is
+// "empty".
+std::string TopicName(std::string_view topic) {
+  if (topic.empty()) return "empty";
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string name;
+  for (char c : topic) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if ((byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') ||
+        (byte >= 'a' && byte <= 'z')) {
+      name += c;
+    } else {
+      name += {'_', kHex[byte >> 4], kHex[byte & 15]};
+    }
+  }
+  return name;
+}
+
+template <typename Param>
+std::string NameOf(const testing::TestParamInfo<Param>& info) {
+  return TopicName(info.param);
+}
+
+// The screen a key selects, named here by hand: the run must write its
+// banner, the empty line and its body, and nothing else. The end-to-end
+// tests compare every byte with the screens as written down.
 struct HelpCase {
   std::string topic;
-  std::string first_body_line;
-  std::size_t lines;
+  Screen screen;
 };
+
+// Shown where a case fails, in place of the case's bytes.
+[[maybe_unused]] void PrintTo(const HelpCase& help, std::ostream* out) {
+  *out << "topic \"" << help.topic << "\"";
+}
 
 class RunHelpTest : public testing::TestWithParam<HelpCase> {};
 
 TEST_P(RunHelpTest, TopicKeyWritesItsScreenAlone) {
   FakeConsole console;
   EXPECT_EQ(::Run(console, GetParam().topic), 0);
-  std::vector<std::string> lines = console.Lines();
-  ASSERT_EQ(lines.size(), GetParam().lines);
-  EXPECT_EQ(lines[0], kBanner);
-  EXPECT_EQ(lines[1], "");
-  EXPECT_EQ(lines[2], GetParam().first_body_line);
-  EXPECT_NE(lines.back(), "");
+  std::vector<std::string> expected = {kBanner, ""};
+  expected.insert(expected.end(), GetParam().screen.begin(),
+                  GetParam().screen.end());
+  EXPECT_EQ(console.Lines(), expected);
   EXPECT_EQ(console.reports, 0);
 }
 
-const char kUsage[] = "Syntax:";
-const char kList[] = "   These are the commands that are available for V1.0+ ";
-
 INSTANTIATE_TEST_SUITE_P(
     Keys, RunHelpTest,
-    testing::Values(
-        HelpCase{"", kUsage, 15}, HelpCase{"HELP", kUsage, 15},
-        HelpCase{"help", kUsage, 15}, HelpCase{"/?", kUsage, 15},
-        HelpCase{"?", kUsage, 15}, HelpCase{"QHINT", kUsage, 15},
-        HelpCase{"qhint", kUsage, 15}, HelpCase{"LST", kList, 16},
-        HelpCase{"lst", kList, 16},
-        // A topic, not a fun word: no reply comes before it.
-        HelpCase{"fun",
-                 "   HA HA HA !!! Did you realy think I would be so STUPID",
-                 13},
-        HelpCase{"NEBIL", "   Ondrix, when executed, Displays the  ", 20},
-        HelpCase{"mizo", "   Mizo, when executed, Scans your HD/floppy and   ",
-                 11},
-        HelpCase{"ORMI", "   Directory Dir, when executed, provides a list of ",
-                 12}));
+    testing::Values(HelpCase{"", UsageScreen}, HelpCase{"HELP", UsageScreen},
+                    HelpCase{"help", UsageScreen}, HelpCase{"/?", UsageScreen},
+                    HelpCase{"?", UsageScreen}, HelpCase{"QHINT", UsageScreen},
+                    HelpCase{"qhint", UsageScreen},
+                    HelpCase{"LST", CommandListScreen},
+                    HelpCase{"lst", CommandListScreen},
+                    // A topic, not a fun word: no reply comes before it.
+                    HelpCase{"fun", FunScreen}, HelpCase{"NEBIL", NebilScreen},
+                    HelpCase{"mizo", MizoScreen}, HelpCase{"ORMI", OrmiScreen}),
+    [](const testing::TestParamInfo<HelpCase>& info) {
+      return TopicName(info.param.topic);
+    });
 
 TEST(RunTest, FunWordReplyComesFirstThenTheClosingScreen) {
   FakeConsole console;
@@ -87,13 +113,61 @@ INSTANTIATE_TEST_SUITE_P(NearMisses, RunUnknownTest,
                          testing::Values("Mizo", "Lst", "Ormi", "QHint",
                                          "mizo.", "miz", " mizo", "FUCK",
                                          "\"FUCK\"", "Whale", "whales",
-                                         "\"mizo\"", "/??", "help me"));
+                                         "\"mizo\"", "/??", "help me"),
+                         NameOf<std::string>);
 
 // As long as a key or a fun word and the same but for the last byte: a
 // match that stopped one byte short would take each for it.
 INSTANTIATE_TEST_SUITE_P(LastByteDiffers, RunUnknownTest,
                          testing::Values("mizO", "lsT", "NEBIl", "/!", "!",
-                                         "qhinT", "whalE"));
+                                         "qhinT", "whalE"),
+                         NameOf<std::string>);
+
+bool IsKey(std::string_view topic) {
+  for (const TopicRow& row : TopicTable) {
+    if (row.key == topic) return true;
+  }
+  return false;
+}
+
+// Every key with one byte changed, at each position in turn: one code up,
+// one down, and a letter in the other case. Each is a topic that no key
+// matches, so it gets the closing screen (after its reply, were it a fun
+// word), unless it is another key itself: a match that skipped any one
+// position would take it for the key.
+TEST(RunTest, AKeyWithOneByteChangedGetsTheClosingScreen) {
+  int tried = 0;
+  for (const TopicRow& row : TopicTable) {
+    for (std::size_t at = 0; at < row.key.size(); ++at) {
+      unsigned char byte = static_cast<unsigned char>(row.key[at]);
+      std::vector<unsigned char> changed = {
+          static_cast<unsigned char>(byte + 1),
+          static_cast<unsigned char>(byte - 1)};
+      if ((byte | 0x20) >= 'a' && (byte | 0x20) <= 'z')
+        changed.push_back(byte ^ 0x20);
+      for (unsigned char other : changed) {
+        std::string topic(row.key);
+        topic[at] = static_cast<char>(other);
+        if (IsKey(topic)) continue;
+        // Echoed as it is: the test's own word for the shown topic holds
+        // for printable bytes only.
+        ASSERT_TRUE(other >= ' ' && other < 127) << topic;
+        std::vector<std::string> expected = ClosingScreen(topic);
+        for (const FunWord& fun : FunWordTable) {
+          if (fun.word == topic)
+            expected.insert(expected.begin(), std::string(fun.reply));
+        }
+        FakeConsole console;
+        EXPECT_EQ(::Run(console, topic), 0) << topic;
+        EXPECT_EQ(console.Lines(), expected)
+            << "the key \"" << row.key << "\" with byte " << at
+            << " changed: \"" << topic << "\"";
+        ++tried;
+      }
+    }
+  }
+  EXPECT_GT(tried, 0);
+}
 
 // A topic is a view, and where the command line comes as one string it is
 // a slice of it: the bytes that follow it there are not part of it. Each
@@ -109,7 +183,8 @@ TEST_P(RunSliceTest, MatchesOnlyTheTopicsOwnBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CutFromLongerWords, RunSliceTest,
-                         testing::Values("mizo", "LST", "whale", "quandrel"));
+                         testing::Values("mizo", "LST", "whale", "quandrel"),
+                         NameOf<std::string_view>);
 
 TEST(RunTest, ClearsOnceBeforeWritingAnything) {
   for (const char* topic : {"", "nebil", "whale", "Mizo"}) {
@@ -159,6 +234,7 @@ TEST_P(RunFailureTest, StopsAtTheFailedWrite) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Topics, RunFailureTest,
-                         testing::Values("nebil", "whale", "Mizo"));
+                         testing::Values("nebil", "whale", "Mizo"),
+                         NameOf<std::string>);
 
 }  // namespace

@@ -5,6 +5,7 @@
 set(dos_out ${PROJECT_BINARY_DIR}/packaging)
 
 include(${PROJECT_SOURCE_DIR}/packaging/crlf_text.cmake)
+include(${PROJECT_SOURCE_DIR}/packaging/guide.cmake)
 
 # The sources' date, not today's (string(TIMESTAMP) takes it from there).
 set(dos_caller_epoch "$ENV{SOURCE_DATE_EPOCH}")
@@ -17,7 +18,7 @@ else()
 endif()
 crlf_configure(${dos_out}/QHINT.LSM ${PROJECT_SOURCE_DIR}/packaging/qhint.lsm.in)
 # The user's guide for DOS, as README.TXT.
-crlf_configure(${dos_out}/README.TXT ${PROJECT_SOURCE_DIR}/packaging/guide-dos.txt.in)
+qhint_guide(${dos_out}/README.TXT ${PROJECT_SOURCE_DIR}/packaging/guide-dos.txt.in)
 crlf_configure(${dos_out}/LICENSE.TXT ${PROJECT_SOURCE_DIR}/LICENSE)
 
 install(FILES ${PROJECT_BINARY_DIR}/qhint.com DESTINATION BIN RENAME QHINT.COM)

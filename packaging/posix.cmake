@@ -6,6 +6,9 @@
 # own (tarball, deb, rpm). Included by cmake/platform-posix.cmake.
 set(posix_src ${PROJECT_SOURCE_DIR}/packaging)
 set(posix_out ${PROJECT_BINARY_DIR}/packaging)
+# The man page, its table of topics from the one all documents show.
+include(${posix_src}/topics.cmake)
+qhint_topics(man QHINT_TOPICS_MAN)
 configure_file(${posix_src}/qhint.1.in ${posix_out}/qhint.1 @ONLY)
 
 # The completions are written from the program's own topic table, printed

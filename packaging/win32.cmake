@@ -4,8 +4,9 @@
 # cmake/platform-win32.cmake.
 set(win32_out ${PROJECT_BINARY_DIR}/packaging)
 include(${PROJECT_SOURCE_DIR}/packaging/crlf_text.cmake)
+include(${PROJECT_SOURCE_DIR}/packaging/guide.cmake)
 
-crlf_configure(${win32_out}/README.txt ${PROJECT_SOURCE_DIR}/packaging/guide-windows.txt.in)
+qhint_guide(${win32_out}/README.txt ${PROJECT_SOURCE_DIR}/packaging/guide-windows.txt.in)
 crlf_configure(${win32_out}/LICENSE.txt ${PROJECT_SOURCE_DIR}/LICENSE)
 
 install(TARGETS qhint RUNTIME DESTINATION .)

@@ -29,10 +29,12 @@ TEST(UnknownTopicScreenTest, IsSevenLinesEndingInAnEmptyOne) {
 TEST(UnknownTopicScreenTest, EchoedLineIsOneLine) {
   FakeConsole console;
   ASSERT_TRUE(WriteUnknownTopicScreen(console, "whale"));
-  ASSERT_EQ(console.Lines().size(), 7u);
+  std::vector<std::string> lines = ClosingScreen("whale");
+  ASSERT_EQ(console.Lines().size(), lines.size());
   EXPECT_EQ(console.Lines()[2], "Sorry, but \"whale\" is not in my list...");
   EXPECT_EQ(console.Lines()[2].size(), 39u);
-  EXPECT_EQ(console.writes, 7);
+  // One call to the console a line, the echoed one too.
+  EXPECT_EQ(console.writes, static_cast<int>(lines.size()));
 }
 
 struct EchoCase {

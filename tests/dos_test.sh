@@ -26,6 +26,7 @@ full      dos  dosbox mkfs.fat mcopy mdir
 runtime   dos  dosbox
 launched  dos  dosbox
 writes    dos  dosbox
+guide     dos  dosbox
 '
 answer_groups "$@"
 usage_unless 3 3 "$@"
@@ -450,6 +451,103 @@ test_writes() {
   done <<<"$cases"
   got=$(tr -d '\r' <"$drive/LEVELS.TXT" 2>/dev/null | paste -sd,)
   [ -z "$got" ] && pass "writes: ERRORLEVEL 0" || fail "writes: ERRORLEVEL other than 0: $got"
+}
+
+# The DOS guide's commands, run as it gives them (packaging/README.TXT of
+# this build): the program copied from BIN, where the zip holds it, into a
+# directory named in the PATH; each example; the batch file that tests
+# ERRORLEVEL, with A: a folder here; then the program deleted there, which
+# removes Qhint. FDINST is FreeDOS's and not DOSBox's: what its commands
+# name is checked against the zip by packaging.dos-zip.
+test_guide() {
+  local guide
+  guide=$(dirname "$qhint_com")/packaging/README.TXT
+  tr -d '\r' <"$guide" >"$work/guide"
+  rm "$drive/QHINT.COM"
+  mkdir "$drive/BIN" "$drive/TOOLS" "$work/a"
+  cp "$qhint_com" "$drive/BIN/QHINT.COM"
+  local copied
+  copied=$(sed -n 's/.*copy \([^ ]*\) into a directory named in the PATH.*/\1/p' "$work/guide")
+  [ -n "$copied" ] || fail "the guide says not how to install Qhint on any DOS"
+  printf 'copy %s C:\\TOOLS\r\nset PATH=C:\\TOOLS;Z:\\\r\nmount a %s\r\n' \
+    "$copied" "$work/a" >>"$batch"
+  # The examples, each without what the guide says of it; one that writes
+  # on the screen is run into a file of its own.
+  local -a examples=() commands=() wants=() files=()
+  mapfile -t examples < <(awk '/^For example:$/ { inside = 1; next }
+    inside && /^    [^ ]/ { sub(/^    /, ""); sub(/  +.*$/, ""); print; seen = 1; next }
+    inside && seen && !/^$/ { exit }' "$work/guide")
+  mapfile -t -O "${#examples[@]}" examples < <(awk '/a batch file can test:$/ { inside = 1; next }
+    inside && /^      [^ ]/ { sub(/^      /, ""); print; seen = 1; next }
+    inside && seen && !/^$/ { exit }' "$work/guide")
+  [ "${#examples[@]}" -gt 1 ] || fail "the DOS guide shows no examples"
+  # And those its prose gives: a quoted topic, and the two keys that need
+  # no quotes at the DOS prompt.
+  local prose
+  prose=$(tr -s ' \n' '  ' <"$work/guide")
+  [[ $prose =~ Quotes\ are\ part\ of\ the\ topic\.\ (QHINT\ \"[^\"]*\")\ shows\ the\ closing\ screen ]] &&
+    examples+=("${BASH_REMATCH[1]}") || fail "the DOS guide's quoted topic is not where this test reads it"
+  [[ $prose == *"/? and ? need no quotes here"* ]] && examples+=("QHINT /?" "QHINT ?") ||
+    fail "the DOS guide says not that /? and ? need no quotes"
+  local command topic file n=0
+  for command in "${examples[@]}"; do
+    if [[ $command =~ ^QHINT\ (\"[^\"]*\")$ ]]; then
+      file=E$n.TXT
+      printf '%s > %s\r\n' "$command" "$file" >>"$batch"
+      closing_screen "${BASH_REMATCH[1]}" | sed 's/$/\r/' >"$work/closing.$n"
+      commands+=("$command") wants+=("closing.$n") files+=("$file")
+      n=$((n + 1))
+      continue
+    elif [[ $command =~ ^QHINT\ ([^ ]+)$ ]]; then
+      topic=${BASH_REMATCH[1]} file=E$n.TXT
+      printf '%s > %s\r\n' "$command" "$file" >>"$batch"
+    elif [[ $command =~ ^QHINT\ ([^ ]+)\ \>\ ([^ ]+)$ ]]; then
+      topic=${BASH_REMATCH[1]} file=${BASH_REMATCH[2]}
+      printf '%s\r\n' "$command" >>"$batch"
+    elif [[ $command == "IF ERRORLEVEL 1 ECHO "* ]]; then
+      # Written where a test can read it; nothing, after a list written.
+      printf '%s> ECHOED.TXT\r\n' "$command" >>"$batch"
+      commands+=("$command") wants+=("") files+=(ECHOED.TXT)
+      continue
+    else
+      fail "an example of the DOS guide that this test cannot run: $command"
+      continue
+    fi
+    commands+=("$command") wants+=("$(awk -v key="$topic" '$1 == key { print $2 }' "$here/keys.list")")
+    files+=("$file")
+    n=$((n + 1))
+  done
+  printf 'del C:\\TOOLS\\QHINT.COM\r\nqhint lst > GONE.TXT\r\n' >>"$batch"
+  run_dosbox
+  [ -f "$drive/TOOLS/QHINT.COM" ] || [ -f "$drive/GONE.TXT" ] || fail "the batch did not run to its end"
+  local i path
+  for i in "${!commands[@]}"; do
+    path=${files[i]}
+    case $path in
+      A:\\*) path=$work/a/${path#A:\\} ;;
+      *) path=$drive/$path ;;
+    esac
+    if [ -z "${wants[i]}" ]; then
+      if [[ ${commands[i]} == IF* ]]; then
+        [ ! -s "$path" ] && pass "the example ${commands[i]}: nothing to say" ||
+          fail "the example ${commands[i]}: $(tr -d '\r' <"$path")"
+      else
+        fail "the example ${commands[i]}: no key"
+      fi
+    elif [[ ${wants[i]} == closing.* ]]; then
+      cmp -s "$path" "$work/${wants[i]}" && pass "the example ${commands[i]}: the closing screen" ||
+        fail "the example ${commands[i]}: not the closing screen"
+    elif cmp -s "$path" <(sed 's/$/\r/' "$expected/${wants[i]}.txt"); then
+      pass "the example ${commands[i]}"
+    else
+      fail "the example ${commands[i]}: not the ${wants[i]} screen"
+      cat -A "$path" 2>&1 | head -5
+    fi
+  done
+  # Deleted from the PATH's directory, it runs no more.
+  [ ! -e "$drive/TOOLS/QHINT.COM" ] && ! grep -q -F "Quandrel Help" "$drive/GONE.TXT" 2>/dev/null &&
+    pass "qhint deleted from the PATH's directory, as the guide removes it" ||
+    fail "qhint still runs after it was deleted as the guide says"
 }
 
 run_group "$group"

@@ -198,6 +198,115 @@ test_man() {
     "${said%No space left on device}reason" "$quoted"
   mkdir "$work/man" && cp "$page" "$work/man/"
   check_no_fun_words "$work/man"
+  # Under each tag, the one line that packaging/topics.txt says of the
+  # screen, as every document says it.
+  local described
+  described=$(printf '%s\n' "$text" | sed -n '/^TOPICS$/,/^EXIT STATUS$/p' |
+    awk '/^       [^ ]/ { tag = 1; next }
+         tag && /^              [^ ]/ { sub(/^ +/, ""); print }
+         { tag = 0 }')
+  expect "the descriptions under TOPICS, as packaging/topics.txt has them" \
+    "$(descriptions)" "$described"
+  check_man_statuses "$text"
+  check_man_carets "$text"
+  check_man_examples "$text"
+}
+
+# The descriptions of packaging/topics.txt, one a screen, in order.
+descriptions() { grep -v -e '^#' -e '^$' "$here/../packaging/topics.txt" | cut -d'|' -f3; }
+
+# man_section TEXT NAME: the lines of the section NAME of a page as text.
+man_section() {
+  printf '%s\n' "$1" | awk -v name="$2" '$0 == name { inside = 1; next }
+    inside && /^[A-Z]/ { exit } inside { print }'
+}
+
+# check_man_statuses TEXT: the exit statuses the page lists are the ones
+# the program gives: 0 whatever the topic, 1 when writing fails, with the
+# page's message; a file-size limit ends it so too, as the page says.
+check_man_statuses() {
+  local listed
+  listed=$(man_section "$1" "EXIT STATUS" | awk '/^       [0-9]+( |$)/ { print $1 }' | paste -sd' ')
+  expect "the exit statuses the man page lists" "0 1" "$listed"
+  local topic status
+  for topic in "" lst Mizo whale "$(printf '%0300d' 7)"; do
+    "${runner[@]}" "$build/qhint" "$topic" >/dev/null 2>&1
+    status=$?
+    expect "exit status 0 for the topic '${topic:0:12}', as the man page says" 0 "$status"
+  done
+  "${runner[@]}" "$build/qhint" lst >/dev/full 2>/dev/null
+  status=$?
+  expect "exit status 1 for a failed write, as the man page says" 1 "$status"
+  if [ "${#runner[@]}" -eq 0 ]; then
+    local said
+    said=$( (ulimit -f 0 && "$build/qhint" lst >"$work/limited") 2>&1)
+    status=$?
+    expect "a file-size limit, as the man page says: its message and status" \
+      "qhint: write error: File too large 1" "$said $status"
+  fi
+}
+
+# byte_char N: the byte of code N.
+byte_char() { printf '%b' "\\0$(printf %o "$1")"; }
+
+# check_man_carets TEXT: the page's rule for the control characters of an
+# echoed topic, which the program follows. Each byte from 1 to 31 (0 ends
+# an argument) and 127 is shown as cat -v shows it, as the page says; the
+# ones the page names are shown as it names them; every other byte is
+# echoed unchanged.
+check_man_carets() {
+  local notes
+  notes=$(man_section "$1" NOTES | tr -s ' \n' '  ')
+  [[ $notes == *"Each byte from 0 to 31 is shown as ^ followed by the character 64 codes above it"* ]] &&
+    [[ $notes == *"byte 127 as ^?"* ]] && pass "the man page's caret rule" ||
+    fail "the man page does not give the caret rule that this test checks"
+  # echoed TEXT: how the closing screen shows the topic aTEXTb.
+  echoed() {
+    "${runner[@]}" "$build/qhint" "a${1}b" |
+      LC_ALL=C sed -n 's/^Sorry, but "a\(.*\)b" is not in my list\.\.\.$/\1/p'
+  }
+  # All of them in one topic, each after a full stop; a line feed, which
+  # $(...) would take off the end, is never the last.
+  local byte topic="" want=""
+  for byte in $(seq 1 31) 127; do
+    if [ "$byte" -eq 10 ]; then topic+=$'.\n'; else topic+=.$(byte_char "$byte"); fi
+    if [ "$byte" -eq 127 ]; then want+=".^?"; else want+=".^$(byte_char $((byte + 64)))"; fi
+  done
+  expect "control bytes echoed as the man page says" "$want" "$(echoed "$topic")"
+  local pair name caret shown
+  for pair in "escape:^[:27" "a line feed:^J:10" "a tab:^I:9"; do
+    IFS=: read -r name caret byte <<<"$pair"
+    [[ $notes == *"$caret for $name"* ]] || { fail "the man page names no $caret for $name"; continue; }
+    if [ "$byte" -eq 10 ]; then shown=$(echoed $'\n'); else shown=$(echoed "$(byte_char "$byte")"); fi
+    expect "$caret for $name, as the man page says" "$caret" "$shown"
+  done
+  local others=""
+  for byte in 32 34 39 $(seq 128 255); do others+=$(byte_char "$byte"); done
+  [ "$(echoed "$others")" = "$others" ] && pass "blanks, quotes and bytes above 127 echoed unchanged" ||
+    fail "blanks, quotes and bytes above 127 not echoed unchanged"
+}
+
+# check_man_examples TEXT: each command under EXAMPLES, run, writes the
+# screen of its topic (tests/keys.list), a pager taken for cat.
+check_man_examples() {
+  local command ran=0
+  while IFS= read -r command; do
+    local words topic screen
+    read -r -a words <<<"${command%% | *}"
+    [ "${words[0]}" = qhint ] && [ "${#words[@]}" -eq 2 ] ||
+      { fail "an example that is not qhint TOPIC: $command"; continue; }
+    topic=${words[1]}
+    topic=${topic#\'} topic=${topic%\'}
+    screen=$(awk -v key="$topic" '$1 == key { print $2 }' "$here/keys.list")
+    [ -n "$screen" ] || { fail "the example $command: no key $topic"; continue; }
+    if "${runner[@]}" "$build/qhint" "$topic" | cat | cmp -s - "$here/expected/$screen.txt"; then
+      pass "the man page's example $command"
+    else
+      fail "the man page's example $command: not the $screen screen"
+    fi
+    ran=$((ran + 1))
+  done < <(man_section "$1" EXAMPLES | sed -n 's/^       \(qhint.*\)$/\1/p')
+  [ "$ran" -gt 0 ] || fail "the man page shows no example"
 }
 
 # The keys that complete a word: from the tool, those starting with it.
@@ -719,6 +828,10 @@ check_guide() {
     printf '%s\n' "$table" | tr ' ,' '\n\n' | grep -q -x -F -- "$key" || missing+=" $key"
   done <"$here/keys.list"
   expect "keys missing from the topics of $what" "" "$missing"
+  # Each row's description stands after its keys, two blanks at least from
+  # them, as packaging/topics.txt has it.
+  expect "the descriptions of the topics of $what, as packaging/topics.txt has them" \
+    "$(descriptions)" "$(printf '%s\n' "$table" | sed -E 's/^.*[^ ]  +//')"
   local hits
   hits=$(grep -v '^#' "$here/fun_words.list" | cut -d'|' -f1 |
     grep -n -w -F -f - "$guide")
@@ -737,6 +850,13 @@ test_zip() {
   package ZIP "$name.zip" || return
   mkdir "$work/x" && (cd "$work/x" && cmake -E tar xf "$package")
   expect "the zip's top folder" "$name" "$(ls "$work/x")"
+  # The guide names the folder that unpacking the zip makes.
+  local guide_text
+  guide_text=$(tr -d '\r' <"$work/x/$name/README.txt" | tr -s ' \n' '  ')
+  local folders=${guide_text#*holds one folder, named as the zip is (}
+  folders=" ${folders%%)*} "
+  [[ $guide_text == *"named as the zip is ("* && ${folders// or / } == *" $name "* ]] &&
+    pass "the guide names the zip's folder, $name" || fail "the guide does not name the zip's folder, $name"
   expect "files in the zip" "$(printf 'LICENSE.txt\nREADME.txt\nqhint.exe')" \
     "$(list_files "$work/x/$name")"
   check_modes "the zip" < <(archive_modes "$package")
@@ -759,6 +879,88 @@ test_zip() {
   local status=$?
   [ "$status" -eq 1 ] && pass "qhint.exe lst >/dev/full" ||
     fail "qhint.exe lst >/dev/full: status $status, not 1"
+  check_guide_files "$work/x/$name/README.txt" "$work/x/$name"
+  check_windows_examples "$work/x/$name"
+}
+
+# guide_examples GUIDE: the commands the guide shows under "For example:",
+# one a line, each without the words that say what it does.
+guide_examples() {
+  tr -d '\r' <"$1" | awk '/^For example:$/ { inside = 1; next }
+    inside && /^    [^ ]/ { sub(/^    /, ""); sub(/  +.*$/, ""); print; seen = 1; next }
+    inside && seen && !/^$/ { exit }'
+}
+
+# check_guide_files GUIDE FOLDER: the files that the guide's Files section
+# names, with DOS's backslashes, are the files of FOLDER, the unpacked zip.
+check_guide_files() {
+  local named
+  named=$(tr -d '\r' <"$1" | awk '/^Files$/ { inside = 1; next }
+    inside && /^    [^ ]/ { print $1 }' | tr '\134' / | LC_ALL=C sort)
+  expect "the files that $(basename "$1") names, as the zip holds them" \
+    "$(list_files "$2" | LC_ALL=C sort)" "$named"
+}
+
+# check_windows_examples FOLDER: each example of the Windows guide, run in
+# a batch file in the folder of the unpacked zip, as a user types them one
+# after another at a Command Prompt there, does what the guide says: qhint
+# TOPIC writes its screen (tests/keys.list), one redirected into a file
+# writes it there and nothing on the console, and echo %ERRORLEVEL% shows
+# 0 after them.
+check_windows_examples() {
+  local folder=$1 command n=0 topic file
+  local -a commands=()
+  mapfile -t commands < <(guide_examples "$folder/README.txt")
+  [ "${#commands[@]}" -gt 0 ] || { fail "the Windows guide shows no example"; return; }
+  # And those its prose gives: a quoted topic, and the two keys that need
+  # no quotes at a Command Prompt.
+  local prose
+  prose=$(tr -d '\r' <"$folder/README.txt" | tr -s ' \n' '  ')
+  [[ $prose =~ In\ a\ Command\ Prompt,\ (qhint\ \"[^\"]*\")\ shows\ the\ closing\ screen ]] &&
+    commands+=("${BASH_REMATCH[1]}") || fail "the Windows guide's quoted topic is not where this test reads it"
+  [[ $prose == *"/? and ? need no quotes there"* ]] && commands+=("qhint /?" "qhint ?") ||
+    fail "the Windows guide says not that /? and ? need no quotes"
+  : >"$folder/T.BAT"
+  for command in "${commands[@]}"; do
+    printf '@echo ==== %d\r\n@%s\r\n' "$n" "$command" >>"$folder/T.BAT"
+    n=$((n + 1))
+  done
+  (cd "$folder" && "${runner[@]}" cmd /c T.BAT) >"$work/examples" 2>&1
+  n=0
+  for command in "${commands[@]}"; do
+    awk -v n="$n" '$0 == "==== " n "\r" { inside = 1; next }
+      /^==== / { inside = 0 } inside' "$work/examples" >"$work/example.$n"
+    if [[ $command =~ ^qhint\ (\"[^\"]*\")$ ]]; then
+      # Quotes and all, the topic is no key.
+      cmp -s "$work/example.$n" <(closing_screen "${BASH_REMATCH[1]}" | sed 's/$/\r/') &&
+        pass "the example $command: the closing screen for ${BASH_REMATCH[1]}" ||
+        fail "the example $command: not the closing screen for ${BASH_REMATCH[1]}"
+      n=$((n + 1))
+      continue
+    elif [[ $command =~ ^qhint\ ([^ ]+)$ ]]; then
+      topic=${BASH_REMATCH[1]} file=$work/example.$n
+    elif [[ $command =~ ^qhint\ ([^ ]+)\ \>\ ([^ ]+)$ ]]; then
+      topic=${BASH_REMATCH[1]} file=$folder/${BASH_REMATCH[2]}
+      [ -s "$work/example.$n" ] && fail "the example $command wrote on the console"
+    elif [ "$command" = "echo %ERRORLEVEL%" ]; then
+      expect "the example $command" "0"$'\r' "$(cat "$work/example.$n")"
+      n=$((n + 1))
+      continue
+    else
+      fail "an example of the Windows guide that this test cannot run: $command"
+      n=$((n + 1))
+      continue
+    fi
+    local screen
+    screen=$(awk -v key="$topic" '$1 == key { print $2 }' "$here/keys.list")
+    if [ -n "$screen" ] && cmp -s "$file" <(sed 's/$/\r/' "$here/expected/$screen.txt"); then
+      pass "the example $command"
+    else
+      fail "the example $command: not the screen of $topic"
+      cat -A "$file" | head -5
+    fi
+    n=$((n + 1))
+  done
 }
 
 # The DOS package, in the FreeDOS layout: the program as built, and text
@@ -790,6 +992,33 @@ test_dos-zip() {
     [ "$(date -u -d "$entered" +%F 2>/dev/null)" = "$entered" ] && pass "Entered-date" ||
     fail "Entered-date is not a date as YYYY-MM-DD: $entered"
   check_guide "$work/x/DOC/QHINT/README.TXT"
+  expect "QHINT.LSM's version, the project's" "$version" \
+    "$(tr -d '\r' <"$lsm" | sed -n 's/^Version: *//p')"
+  check_guide_files "$work/x/DOC/QHINT/README.TXT" "$work/x"
+  check_dos_install "$work/x/DOC/QHINT/README.TXT" "$work/x"
+}
+
+# check_dos_install GUIDE FOLDER: the names that the DOS guide's install
+# and remove commands use are the zip's (FOLDER, unpacked): FDINST
+# installs the zip saved under the 8.3 name the guide gives, and removes
+# the package by its name, that of its description in APPINFO; the
+# program the guide has copied by hand is in the zip.
+check_dos_install() {
+  local text saved installed removed copied
+  text=$(tr -d '\r' <"$1")
+  saved=$(printf '%s\n' "$text" | tr '\n' ' ' | sed -n 's/.*save the zip under an 8\.3 name, \([^ ,]*\), .*/\1/p')
+  installed=$(printf '%s\n' "$text" | sed -n 's/^    FDINST INSTALL \(.*\)$/\1/p')
+  removed=$(printf '%s\n' "$text" | sed -n 's/^    FDINST REMOVE \(.*\)$/\1/p')
+  copied=$(printf '%s\n' "$text" | sed -n 's/.*copy \([^ ]*\) into a directory.*/\1/p')
+  [[ $saved =~ ^[A-Z0-9_-]{1,8}\.ZIP$ ]] && pass "the guide's zip name, $saved, is 8.3" ||
+    fail "the guide's zip name is not an 8.3 name: '$saved'"
+  expect "the zip FDINST INSTALL takes, as the guide names it" "$saved" "$installed"
+  expect "the package FDINST REMOVE takes, as APPINFO names it" \
+    "$(find "$2/APPINFO" -name '*.LSM' -printf '%f\n' | sed 's/\.LSM$//')" "$removed"
+  expect "the zip, as its package is named" "$removed.ZIP" "$saved"
+  [ -n "$copied" ] && [ -f "$2/$(printf '%s' "$copied" | tr '\134' /)" ] &&
+    pass "the program the guide copies, $copied, is in the zip" ||
+    fail "the guide copies '$copied', which the zip does not hold"
 }
 
 run_group "$group"

@@ -63,6 +63,11 @@ qhint_add_script_tests(packaging_test.sh packaging
   ARGS ${PROJECT_BINARY_DIR} $<TARGET_FILE:qhint_list_topics> SKIP ${unpackaged}
   ENVIRONMENT ${environment} QHINT_TRIPLET=${triplet})
 
+# Every list of the topics held to the program's own table, and README.md's
+# Usage table to the one the documents are made from.
+qhint_add_script_tests(topics_test.sh topics
+  ARGS $<TARGET_FILE:qhint_list_topics> ENVIRONMENT ${environment})
+
 # Packages made by hand from a copy of the sources, and their dates: the
 # same for every posix build, so made by the native ones alone (and never
 # by the sanitized one, which is not packaged).

@@ -290,6 +290,10 @@ installer_case() {
       for file in qhint.exe README.txt LICENSE.txt; do
         [ -f "$unix/$file" ] || echo "FAIL: $name: no $folder$file"
       done
+      # The guide it installs names the folder it is in.
+      local named=${folder#C:\\}
+      tr -d '\r' <"$unix/README.txt" | tr -s ' \n' '  ' | grep -q -F "${named%\\}" ||
+        echo "FAIL: $name: README.txt does not name the folder ${named%\\}"
       [ "$(reg_value "$prefix" /reg:64 "$environment" PATH)" = "$folder;$path_before" ] ||
         echo "FAIL: $name: PATH is $(reg_value "$prefix" /reg:64 "$environment" PATH)"
       wine cmd /c qhint lst | cmp -s - <(sed 's/$/\r/' "$lst") ||
