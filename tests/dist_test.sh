@@ -11,14 +11,16 @@
 # release makes the first, in the clone KEEP/clone: kept, and brought to
 # the commit and built again in the next run, so that a run after a
 # change rebuilds only what the change touched. It is configured with a
-# release URL, so it writes the manifests, and signs SHA256SUMS with a
-# throwaway key of a GNUPGHOME of its own. Its release files are left in
-# KEEP/dist, the key's public half in KEEP/key.asc and the URL in
-# KEEP/url, for the tests of the release (tests/release_test.sh).
+# release URL, given with a trailing slash, so it writes the manifests,
+# and signs SHA256SUMS with a throwaway key of a GNUPGHOME of its own. Its
+# release files are left in KEEP/dist, the key's public half in
+# KEEP/key.asc and the URL in KEEP/url, for the tests of the release
+# (tests/release_test.sh).
 #
-# reproducible makes the second, in a fresh clone, unsigned, and compares
-# it with KEEP/dist: SHA256SUMS.asc is the one file that is not the same
-# twice. Then what the release holds, checked file by file.
+# reproducible makes the second, in a fresh clone, unsigned, over a dist/
+# left by an earlier run, and compares it with KEEP/dist: SHA256SUMS.asc
+# is the one file that is not the same twice. Then what the release
+# holds, checked file by file.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/test_lib.sh"
@@ -31,6 +33,15 @@ version=${QHINT_VERSION:?the version of the project, which CTest gives the test}
 url=https://example.org/qhint/releases/$version
 
 commit=$(git -C "$source" rev-parse HEAD) || { echo "FAIL: no commit"; exit 1; }
+
+# check_modes DIST UMASK: dist/ made under UMASK holds files of the mode
+# 0644 and folders of 0755, dist/ among them, as the release wants them.
+check_modes() {
+  local odd
+  odd=$(find "$1" \( -type d ! -perm 755 -o -type f ! -perm 644 \) -printf '%M %p\n')
+  [ -z "$odd" ] && pass "dist/ made under the umask $2: files 0644, folders 0755" ||
+    fail "dist/ made under the umask $2: ${odd//$'\n'/, }"
+}
 
 if [ "$step" = release ]; then
   clone=$keep/clone
@@ -59,8 +70,8 @@ if [ "$step" = release ]; then
   gpg --batch --passphrase '' --quick-gen-key 'Qhint release test <test@example.org>' \
     ed25519 sign never >/dev/null 2>&1 || { echo "FAIL: gpg cannot make a key"; exit 1; }
   key=$(gpg --batch --with-colons --list-secret-keys 2>/dev/null | awk -F: '$1 == "fpr" { print $10; exit }')
-  if (cd "$clone" && umask 022 &&
-    cmake --preset dist -DQHINT_SIGNING_KEY="$key" -DQHINT_RELEASE_URL="$url" &&
+  if (cd "$clone" && umask 002 &&
+    cmake --preset dist -DQHINT_SIGNING_KEY="$key" -DQHINT_RELEASE_URL="$url/" &&
     TZ=UTC cmake --workflow --preset dist) >"$keep/release.log" 2>&1; then
     pass "the release files of $commit, signed"
   else
@@ -70,6 +81,7 @@ if [ "$step" = release ]; then
     finish
     exit
   fi
+  check_modes "$clone/dist" 002
   rm -rf "$keep/dist" && cp -R "$clone/dist" "$keep/dist" &&
     gpg --batch --armor --export "$key" >"$keep/key.asc" && echo "$url" >"$keep/url" &&
     pass "the release files kept in $keep" || fail "cannot keep the release files in $keep"
@@ -91,6 +103,11 @@ fi
 two=$other/a/much/longer/path/to/the/second/clone
 git clone -q "$source" "$two" && git -C "$two" checkout -q "$commit" ||
   { echo "FAIL: cannot clone $source"; exit 1; }
+
+# What an earlier run, signed and with other manifests, left in dist/.
+mkdir -p "$two/dist/winget" &&
+  touch "$two/dist/SHA256SUMS.asc" "$two/dist/qhint-0.9.0.tar.gz" \
+    "$two/dist/winget/Quandrel.Qhint.locale.de-DE.yaml" || fail "cannot make an old dist/ in $two"
 
 # The second as nobody, where root can make it so.
 as_other=()
@@ -125,8 +142,9 @@ expected=$(
 )
 expected=$(LC_ALL=C sort <<<"$expected")
 [ "$files" = "$expected" ] && pass "the files of dist/" || fail "dist/ holds: ${files//$'\n'/ }"
-[ "$(listing "$two/dist")" = "$files" ] && pass "the files of both dist/" ||
-  fail "the two dist/ folders hold different files"
+[ "$(listing "$two/dist")" = "$files" ] && pass "the files of both dist/, nothing of an earlier run" ||
+  fail "the two dist/ folders hold different files: ${files//$'\n'/ } against $(listing "$two/dist" | paste -sd' ')"
+check_modes "$two/dist" 077
 [ -f "$one/dist/SHA256SUMS.asc" ] && pass "SHA256SUMS.asc from a signed dist" || fail "no SHA256SUMS.asc from a signed dist"
 grep -q 'the release is unsigned' "$work/two.log" && pass "an unsigned dist says so" ||
   fail "an unsigned dist does not say that it is"
