@@ -143,7 +143,7 @@ expected=$(
 expected=$(LC_ALL=C sort <<<"$expected")
 [ "$files" = "$expected" ] && pass "the files of dist/" || fail "dist/ holds: ${files//$'\n'/ }"
 [ "$(listing "$two/dist")" = "$files" ] && pass "the files of both dist/, nothing of an earlier run" ||
-  fail "the two dist/ folders hold different files: ${files//$'\n'/ } against $(listing "$two/dist" | paste -sd' ')"
+  fail "the two dist/ folders hold different files: $(diff <(echo "$files") <(listing "$two/dist") | sed -n 's/^> /the second alone: /p; s/^< /the first alone: /p' | paste -sd, -)"
 check_modes "$two/dist" 077
 [ -f "$one/dist/SHA256SUMS.asc" ] && pass "SHA256SUMS.asc from a signed dist" || fail "no SHA256SUMS.asc from a signed dist"
 grep -q 'the release is unsigned' "$work/two.log" && pass "an unsigned dist says so" ||

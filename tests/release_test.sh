@@ -428,7 +428,7 @@ test_metadata() {
   listing=$(tar -tvzf "$dist/qhint-$version.tar.gz") || { fail "tar -tvzf qhint-$version.tar.gz"; return; }
   modes=$(awk '$1 !~ /^(-rw-r--r--|-rwxr-xr-x|drwxr-xr-x)$/ { print $1, $NF }' <<<"$listing")
   [ -z "$modes" ] && pass "the source tarball's modes, 0644 and 0755" ||
-    fail "the source tarball's modes: ${modes//$'\n'/, }"
+    fail "the source tarball's modes: $(grep -c . <<<"$modes") entries of others, as $(head -n 3 <<<"$modes" | paste -sd, -)"
 }
 
 run_group "$group"
