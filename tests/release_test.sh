@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What the release files hold, as their users meet them: the source
 # tarball built outside git and by rpmbuild -ta, the signature of
-# SHA256SUMS, both MSIs under wine, and the winget and Scoop manifests.
+# SHA256SUMS, both MSIs under wine, the winget and Scoop manifests, and
+# what the packages say of themselves, as their systems' tools read it.
 # RELEASE is what tests/dist_test.sh keeps: dist/ of its first clone
 # (signed, with the manifests), key.asc, the signing key's public half, and
 # url, where the manifests say the files are.
