@@ -21,10 +21,12 @@ case $package in
     # What cpack wrote of the files depends on the file system: the list
     # of checksums comes in its order, and the installed size counts the
     # blocks of its folders. The size is counted as dpkg-gencontrol counts
-    # it: each file in KiB rounded up, each folder and link as 1.
+    # it: each file in KiB rounded up, each folder and link as 1, the
+    # package's top folder and its DEBIAN among them (whose files are
+    # written after the count).
     dpkg-deb --raw-extract "$package" "$tree/x"
     sort -k 2 -o "$tree/x/DEBIAN/md5sums" "$tree/x/DEBIAN/md5sums"
-    size=$(cd "$tree/x" && find . -mindepth 1 -path ./DEBIAN -prune -o \
+    size=$(cd "$tree/x" && find . -path './DEBIAN/*' -prune -o \
       \( -type f -printf '%s\n' -o -printf '1\n' \) |
       awk '{ kib += int(($1 + 1023) / 1024) } END { print kib }')
     sed -i "s/^Installed-Size: .*/Installed-Size: $size/" "$tree/x/DEBIAN/control"

@@ -193,8 +193,11 @@ if(SIGNING_KEY)
   gpg_sign(SHA256SUMS)
   list(APPEND made SHA256SUMS.asc)
 endif()
-file(GLOB_RECURSE written ${stage}/*)
-file(CHMOD ${written} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+# The modes are the release's, whatever the builder's umask: 0644 for the
+# files, 0755 for the folders (dist/, winget/, scoop/), which the copy keeps.
+file(CHMOD_RECURSE ${stage} FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+  DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+  WORLD_READ WORLD_EXECUTE)
 
 file(REMOVE_RECURSE ${OUT})
 file(COPY ${stage}/ DESTINATION ${OUT})

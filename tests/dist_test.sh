@@ -11,20 +11,21 @@
 # release makes the first, in the clone KEEP/clone: kept, and brought to
 # the commit and built again in the next run, so that a run after a
 # change rebuilds only what the change touched. It is configured with a
-# release URL, so it writes the manifests and the PKGBUILD, signs
-# SHA256SUMS and the source tarball with a throwaway key of a GNUPGHOME of
-# its own, KEEP/gnupg, and the Windows programs and installers with a
-# throwaway certificate and key (where osslsigncode and openssl are
-# installed). Its release files are left in KEEP/dist, the key's public
-# half in KEEP/key.asc, the certificate and its key in KEEP/codesign and
-# the URL in KEEP/url, for the tests of the release
+# release URL, given with a trailing slash, so it writes the manifests and
+# the PKGBUILD, signs SHA256SUMS and the source tarball with a throwaway
+# key of a GNUPGHOME of its own, KEEP/gnupg, and the Windows programs and
+# installers with a throwaway certificate and key (where osslsigncode and
+# openssl are installed). Its release files are left in KEEP/dist, the
+# key's public half in KEEP/key.asc, the certificate and its key in
+# KEEP/codesign and the URL in KEEP/url, for the tests of the release
 # (tests/release_test.sh).
 #
 # reproducible makes the second, in a fresh clone, signed with the same
-# key and certificate, and compares it with KEEP/dist: the gpg signatures
-# (.asc), each dated with the time it was made, are the files that are
-# not the same twice, and SHA256SUMS is the same but for their lines. Then
-# what the release holds, checked file by file.
+# key and certificate, over a dist/ left by an earlier run, and compares
+# it with KEEP/dist: the gpg signatures (.asc), each dated with the time it
+# was made, are the files that are not the same twice, and SHA256SUMS is
+# the same but for their lines. Then what the release holds, checked file
+# by file.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/test_lib.sh"
@@ -37,6 +38,15 @@ version=${QHINT_VERSION:?the version of the project, which CTest gives the test}
 url=https://example.org/qhint/releases/$version
 
 commit=$(git -C "$source" rev-parse HEAD) || { echo "FAIL: no commit"; exit 1; }
+
+# check_modes DIST UMASK: dist/ made under UMASK holds files of the mode
+# 0644 and folders of 0755, dist/ among them, as the release wants them.
+check_modes() {
+  local odd
+  odd=$(find "$1" \( -type d ! -perm 755 -o -type f ! -perm 644 \) -printf '%M %p\n')
+  [ -z "$odd" ] && pass "dist/ made under the umask $2: files 0644, folders 0755" ||
+    fail "dist/ made under the umask $2: ${odd//$'\n'/, }"
+}
 
 if [ "$step" = release ]; then
   clone=$keep/clone
@@ -80,8 +90,8 @@ if [ "$step" = release ]; then
   else
     echo "SKIPPED: the Authenticode signatures: not installed: osslsigncode or openssl"
   fi
-  if (cd "$clone" && umask 022 &&
-    cmake --preset dist -DQHINT_SIGNING_KEY="$key" -DQHINT_RELEASE_URL="$url" "${codesign[@]}" &&
+  if (cd "$clone" && umask 002 &&
+    cmake --preset dist -DQHINT_SIGNING_KEY="$key" -DQHINT_RELEASE_URL="$url/" "${codesign[@]}" &&
     TZ=UTC cmake --workflow --preset dist) >"$keep/release.log" 2>&1; then
     pass "the release files of $commit, signed"
   else
@@ -91,6 +101,7 @@ if [ "$step" = release ]; then
     finish
     exit
   fi
+  check_modes "$clone/dist" 002
   rm -rf "$keep/dist" && cp -R "$clone/dist" "$keep/dist" &&
     gpg --batch --armor --export "$key" >"$keep/key.asc" && echo "$url" >"$keep/url" &&
     pass "the release files kept in $keep" || fail "cannot keep the release files in $keep"
@@ -126,6 +137,11 @@ if [ -f "$one/codesign/cert.pem" ]; then
     { echo "FAIL: cannot copy the certificate"; exit 1; }
   codesign=(-DQHINT_CODESIGN_CERT="$other/home/cert.pem" -DQHINT_CODESIGN_KEY="$other/home/key.pem")
 fi
+# What an earlier run, with another version and other manifests, left in
+# dist/.
+mkdir -p "$two/dist/winget" &&
+  touch "$two/dist/qhint-0.9.0.tar.gz.asc" "$two/dist/qhint-0.9.0.tar.gz" \
+    "$two/dist/winget/Quandrel.Qhint.locale.de-DE.yaml" || fail "cannot make an old dist/ in $two"
 
 # The second as nobody, where root can make it so.
 as_other=()
@@ -171,8 +187,9 @@ expected=$(
 )
 expected=$(LC_ALL=C sort <<<"$expected")
 [ "$files" = "$expected" ] && pass "the files of dist/" || fail "dist/ holds: ${files//$'\n'/ }"
-[ "$(listing "$two/dist")" = "$(listing "$one/dist")" ] && pass "the files of both dist/" ||
-  fail "the two dist/ folders hold different files"
+[ "$(listing "$two/dist")" = "$(listing "$one/dist")" ] && pass "the files of both dist/, nothing of an earlier run" ||
+  fail "the two dist/ folders hold different files: $(diff <(listing "$one/dist") <(listing "$two/dist") | sed -n 's/^> /the second alone: /p; s/^< /the first alone: /p' | paste -sd, -)"
+check_modes "$two/dist" 077
 for signature in SHA256SUMS.asc "qhint-$version.tar.gz.asc"; do
   [ -f "$one/dist/$signature" ] && pass "$signature from a signed dist" || fail "no $signature from a signed dist"
 done

@@ -22,7 +22,7 @@ man      posix  groff col
 bash     posix
 zsh      posix  zsh
 fish     posix  fish
-deb      posix  dpkg-deb dpkg-shlibdeps file perl flock
+deb      posix  dpkg-deb dpkg-shlibdeps dpkg-parsechangelog file perl flock
 lintian  posix  dpkg-deb dpkg-shlibdeps file lintian flock
 rpm      posix  rpmbuild rpm rpm2cpio cpio flock
 rpmlint  posix  rpmbuild rpm rpmlint flock
@@ -95,6 +95,17 @@ check_modes() {
 # archive_modes ARCHIVE: the mode and name of every entry of a tarball or
 # a zip.
 archive_modes() { cmake -E tar tvf "$1" | awk '{ print $1, $NF }'; }
+
+# check_weekday WHAT DATE: DATE, as a changelog writes it (Debian's "Tue,
+# 22 Dec 2026 12:00:00 +0000", rpm's "Tue Dec 22 2026"), names the
+# weekday of its day. date reads the day alone: it ignores a weekday.
+check_weekday() {
+  local weekday a b c real
+  read -r weekday a b c _ <<<"${2/,/}"
+  real=$(LC_ALL=C date -u -d "$a $b $c" +%a 2>/dev/null)
+  [ -n "$real" ] && [ "$real" = "$weekday" ] && pass "$1: $weekday is its day's weekday" ||
+    fail "$1: the day of '$2' is a ${real:-day of no calendar}"
+}
 
 # list_files DIR: every file below DIR, relative to it, sorted.
 list_files() { (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort); }
@@ -458,6 +469,22 @@ test_deb() {
   expect "the license in the copyright file" \
     "$(sed -n '/^Permission is hereby granted/,$p' "$here/../LICENSE")" \
     "$(sed '1d; s/^ //' "$work/license")"
+  expect "the copyright file's Format, Debian's machine-readable one" \
+    https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/ \
+    "$(sed -n 's/^Format: //p' "$build/packaging/copyright")"
+  # The changelog as the package holds it and dpkg reads it: with no
+  # warning (dpkg-parsechangelog only warns of a badly formed line), of
+  # this package, version and maintainer, on a day of the calendar.
+  dpkg-deb --fsys-tarfile "$package" | tar -xO ./usr/share/doc/qhint/changelog.gz |
+    gzip -dc >"$work/changelog"
+  expect "dpkg-parsechangelog's warnings on the changelog" "" \
+    "$(dpkg-parsechangelog -l "$work/changelog" 2>&1 >/dev/null)"
+  for field in Source:qhint "Version:$(dpkg-deb -f "$package" Version)" \
+    "Maintainer:$(dpkg-deb -f "$package" Maintainer)"; do
+    expect "the changelog's ${field%%:*}" "${field#*:}" \
+      "$(dpkg-parsechangelog -l "$work/changelog" -S "${field%%:*}" 2>/dev/null)"
+  done
+  check_weekday "the changelog's date" "$(dpkg-parsechangelog -l "$work/changelog" -S Date 2>/dev/null)"
 
   # Install it into a root of its own, run it, remove it.
   local root=$work/root
@@ -506,6 +533,20 @@ test_rpm() {
   check_modes "the .rpm" < <(rpm -qlvp "$package" | awk '{ print $1, $NF }')
   expect "the license, marked so" "/usr/share/licenses/qhint/LICENSE" \
     "$(rpm -qp --qf '[%{FILEFLAGS:fflags}|%{FILENAMES}\n]' "$package" | sed -n 's/^l|//p')"
+  # The changelog's dates as the recipe that the source tarball carries
+  # writes them, and cpack gives rpmbuild: rpmbuild only warns of a
+  # weekday that is not its day's, and the package holds the day alone.
+  local headings heading
+  headings=$(sed -n '/^%changelog$/,$s/^\* //p' "$build/packaging/qhint.spec")
+  [ -n "$headings" ] && pass "entries under the recipe's %changelog" ||
+    fail "no entry under the %changelog of $build/packaging/qhint.spec"
+  while read -r heading; do
+    check_weekday "the recipe's changelog, $heading" "$heading"
+  done <<<"$headings"
+  read -r _ heading <<<"$headings"
+  expect "the package's changelog dated as the recipe's" \
+    "$(LC_ALL=C date -u -d "$(cut -d' ' -f1-3 <<<"$heading")" +%F 2>/dev/null)" \
+    "$(date -u -d "@$(rpm -qp --qf '%{CHANGELOGTIME}' "$package")" +%F)"
 
   mkdir "$work/x" && (cd "$work/x" && rpm2cpio "$package" | cpio -idm --quiet) ||
     fail "rpm2cpio"

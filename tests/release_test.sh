@@ -3,7 +3,8 @@
 # tarball built outside git and by rpmbuild -ta, the signatures of
 # SHA256SUMS and of the tarball, the Authenticode signatures of the
 # Windows files, both MSIs under wine, the winget and Scoop manifests,
-# and the Arch package that the release's PKGBUILD builds.
+# the Arch package that the release's PKGBUILD builds, and what the
+# packages say of themselves, as their systems' tools read it.
 # RELEASE is what tests/dist_test.sh keeps: dist/ of its first clone
 # (signed, with the manifests), key.asc, the signing key's public half,
 # codesign/cert.pem and key.pem, the code signing certificate and its key,
@@ -23,6 +24,7 @@ authenticode posix  osslsigncode openssl cmake unzip msiextract i686-w64-mingw32
 installers   posix  wine wineserver wixl msibuild msiinfo faketime
 manifests    posix  python3 msiinfo unzip
 arch         posix  makepkg pacman bsdtar fakeroot gpg cmake make g++
+metadata     posix  dpkg-deb dpkg-gencontrol dpkg readelf msiinfo
 '
 answer_groups "$@"
 usage_unless 3 3 "$@"
@@ -129,7 +131,8 @@ test_source-build() {
 }
 
 # The signature verifies with the key's public half, and fails for a
-# SHA256SUMS changed by one byte; a key that the keyring lacks, or a gpg
+# SHA256SUMS changed by one byte; a key that the keyring lacks, one whose
+# secret half it lacks (the release key, imported from key.asc), or a gpg
 # that is missing, stops the dist before anything is built, saying so,
 # and leaves dist/ as it was.
 test_signature() {
@@ -153,18 +156,21 @@ test_signature() {
   ! cmp -s "$tarball" "$work/changed.tar.gz" && ! gpg --batch --verify "$tarball.asc" "$work/changed.tar.gz" 2>/dev/null &&
     pass "the tarball's signature refuses a changed tarball" || fail "the tarball's signature verifies a changed tarball"
 
-  # The same dist script with a key this keyring lacks, then without gpg
-  # on the PATH: each stops at once, names the problem, and dist/ keeps
-  # what it held.
+  # The same dist script with a key this keyring lacks, with one of which
+  # it holds the public half alone, then without gpg on the PATH: each
+  # stops at once, names the problem, and dist/ keeps what it held.
+  local public
+  public=$(gpg --batch --with-colons --list-keys 2>/dev/null | awk -F: '$1 == "fpr" { print $10; exit }')
+  [ -n "$public" ] || { fail "no key in key.asc"; return; }
   local out=$work/out cmake
   cmake=$(command -v cmake)
   mkdir -p "$work/nogpg" "$out"
   ln -s "$cmake" "$work/nogpg/cmake"
-  local case path expected
-  while IFS='|' read -r case path expected; do
+  local case key path expected
+  while IFS='|' read -r case key path expected; do
     echo kept >"$out/SHA256SUMS"
     env PATH="$path" "$cmake" -DSOURCE="$source" -DBUILD="$work/build" -DOUT="$out" \
-      -DPRESETS="$host_preset" -DSIGNING_KEY=0123456789ABCDEF0123456789ABCDEF01234567 \
+      -DPRESETS="$host_preset" -DSIGNING_KEY="$key" \
       -P "$source/packaging/dist.cmake" >"$work/$case.log" 2>&1
     local status=$?
     # CMake wraps its messages.
@@ -174,8 +180,9 @@ test_signature() {
       [ ! -e "$work/build/dist-$host_preset" ] && pass "$case: dist/ and the build left as they were" ||
       fail "$case: dist/ or the build changed"
   done <<CASES
-key not in the keyring|$PATH|which is no secret key of the keyring in GNUPGHOME, $GNUPGHOME
-no gpg|$work/nogpg|gpg is not installed
+key not in the keyring|0123456789ABCDEF0123456789ABCDEF01234567|$PATH|which is no secret key of the keyring in GNUPGHOME, $GNUPGHOME
+key whose secret half is not in the keyring|$public|$PATH|$public, which is no secret key of the keyring in GNUPGHOME
+no gpg|0123456789ABCDEF0123456789ABCDEF01234567|$work/nogpg|gpg is not installed
 CASES
   gpgconf --kill gpg-agent 2>/dev/null
 }
@@ -341,9 +348,11 @@ test_installers() {
 }
 
 # Every field that each format requires, every URL a file of this release
-# at the release's URL, every hash that file's, each architecture its own
-# file, the product codes those of the MSIs, and Scoop's paths those in
-# the zips.
+# at the release's URL (given to the dist with a trailing slash: no // in
+# any manifest), every hash that file's, each architecture its own file,
+# the product codes those of the MSIs, winget's scope the one each MSI
+# installs for (ALLUSERS=1: the machine), and Scoop's paths those in the
+# zips.
 test_manifests() {
   local url
   url=$(cat "${dist%/dist}/url")
@@ -352,10 +361,13 @@ test_manifests() {
     code=$(msiinfo export "$dist/qhint-$version-win$bits.msi" Property | tr -d '\r' |
       awk '$1 == "ProductCode" { print $2 }')
     echo "$bits $code" >>"$work/codes"
+    msiinfo export "$dist/qhint-$version-win$bits.msi" Property | tr -d '\r' |
+      awk -v bits="$bits" '$1 == "ALLUSERS" && $2 == 1 { machine = 1 }
+        END { print bits, (machine ? "machine" : "user") }' >>"$work/scopes"
     unzip -Z1 "$dist/qhint-$version-win$bits.zip" >"$work/zip-$bits.list"
   done
   python3 - "$dist" "$url" "$version" "$work" <<'PYTHON' >"$work/manifests.out" 2>&1
-import hashlib, json, os, sys, yaml
+import hashlib, json, os, re, sys, yaml
 dist, url, version, work = sys.argv[1:]
 problems = []
 def check(ok, what):
@@ -369,6 +381,11 @@ def release_file(link, what):
           f"{what}: {link} is no file of this release at {url}")
     return link[len(url) + 1:]
 codes = dict(line.split() for line in open(os.path.join(work, "codes")))
+scopes = dict(line.split() for line in open(os.path.join(work, "scopes")))
+for name in ("winget/Quandrel.Qhint.yaml", "winget/Quandrel.Qhint.installer.yaml",
+             "winget/Quandrel.Qhint.locale.en-US.yaml", "scoop/qhint.json"):
+    with open(os.path.join(dist, name)) as f:
+        check(not re.search(r"(?<!:)//", f.read()), f"{name}: a // in an address")
 
 # winget, the multi-file form: the version, installer and default locale
 # manifests, each with the fields its schema requires.
@@ -411,6 +428,8 @@ for arch, bits in (("x64", "64"), ("x86", "32")):
     if os.path.isfile(os.path.join(dist, name)):
         check(entry.get("InstallerSha256", "").lower() == sha256(name), f"winget {arch}: the hash")
     check(entry.get("ProductCode") == codes[bits], f"winget {arch}: ProductCode is not the MSI's")
+    scope = entry.get("Scope") or installer.get("Scope")
+    check(scope == scopes[bits], f"winget {arch}: Scope {scope}, and the MSI installs for the {scopes[bits]}")
 
 # Scoop: version, description, homepage and license; each architecture
 # its zip, its hash, the folder inside it that holds the command.
@@ -501,6 +520,70 @@ test_arch() {
     fail "the package's files: ${listed//$'\n'/ }"
   "$root/usr/bin/qhint" lst | cmp -s - "$lst" && pass "the installed qhint shows the list" ||
     fail "the installed qhint does not show the list"
+}
+
+# What the release files say of themselves, against what the tools of
+# their systems make of them: each .deb's Installed-Size as
+# dpkg-gencontrol counts its files, and its Depends the newest version of
+# the C library that its program needs, as dpkg orders versions (armhf's
+# and armel's oldest is GLIBC_2.4, which sorts above 2.34 as text); both
+# MSIs install for every user of the machine, with component codes of
+# their own; the source tarball's modes those of a checkout, 0644 and 0755
+# (dist.release makes it under the umask 002).
+test_metadata() {
+  local deb name tree counted
+  for deb in "$dist"/*.deb; do
+    name=$(basename "$deb")
+    # The package's folder as dpkg-gencontrol finds it in a Debian
+    # build: its files, and an empty DEBIAN.
+    tree=$work/${name%.deb}
+    mkdir -p "$tree/debian/qhint/DEBIAN"
+    dpkg-deb -x "$deb" "$tree/debian/qhint" || { fail "$name: dpkg-deb -x"; continue; }
+    gzip -dc "$tree/debian/qhint/usr/share/doc/qhint/changelog.gz" >"$tree/debian/changelog"
+    printf 'Source: qhint\nMaintainer: %s\n\nPackage: qhint\nArchitecture: any\nDescription: %s\n' \
+      "$(dpkg-deb -f "$deb" Maintainer)" "$(dpkg-deb -f "$deb" Description | head -n 1)" \
+      >"$tree/debian/control"
+    counted=$(cd "$tree" && dpkg-gencontrol -pqhint -Pdebian/qhint -O 2>"$tree/gencontrol.log" |
+      sed -n 's/^Installed-Size: //p')
+    [ -n "$counted" ] || { fail "$name: dpkg-gencontrol: $(cat "$tree/gencontrol.log")"; continue; }
+    local size
+    size=$(dpkg-deb -f "$deb" Installed-Size)
+    [ "$size" = "$counted" ] && pass "$name: Installed-Size $size, as dpkg-gencontrol counts it" ||
+      fail "$name: Installed-Size $size, where dpkg-gencontrol counts $counted"
+    local needed newest=0
+    for needed in $(readelf --wide --version-info "$tree/debian/qhint/usr/bin/qhint" |
+      sed -n 's/.*Name: GLIBC_\([0-9.]*\).*/\1/p'); do
+      dpkg --compare-versions "$needed" gt "$newest" && newest=$needed
+    done
+    local depends
+    depends=$(dpkg-deb -f "$deb" Depends)
+    [ "$depends" = "libc6 (>= $newest)" ] && pass "$name: Depends, the newest GLIBC_ version its program needs" ||
+      fail "$name: Depends is '$depends', and the newest GLIBC_ version its program needs $newest"
+  done
+
+  # Per machine: ALLUSERS=1, and the summary's word count without bit 8
+  # (which asks no elevated rights, as a per-user install).
+  local bits msi words
+  for bits in 64 32; do
+    msi=$dist/qhint-$version-win$bits.msi
+    local all
+    all=$(msiinfo export "$msi" Property | tr -d '\r' | awk -F'\t' '$1 == "ALLUSERS" { print $2 }')
+    [ "$all" = 1 ] && pass "win$bits.msi: ALLUSERS=1" || fail "win$bits.msi: ALLUSERS is '$all', not 1"
+    words=$(msiinfo suminfo "$msi" | sed -n 's/^Source: \([0-9]*\) .*/\1/p')
+    [ -n "$words" ] && [ $((words & 8)) -eq 0 ] && pass "win$bits.msi: the word count $words, per machine" ||
+      fail "win$bits.msi: the summary's word count is '$words', not per machine"
+    msiinfo export "$msi" Component | tr -d '\r' | awk -F'\t' 'NR > 3 { print $2 }' >>"$work/components"
+  done
+  local codes
+  codes=$(LC_ALL=C sort -u "$work/components" | grep -c .)
+  [ "$codes" = 6 ] && pass "six component codes, none shared by the two MSIs" ||
+    fail "$codes component codes in the two MSIs, not six: $(paste -sd' ' "$work/components")"
+
+  local listing modes
+  listing=$(tar -tvzf "$dist/qhint-$version.tar.gz") || { fail "tar -tvzf qhint-$version.tar.gz"; return; }
+  modes=$(awk '$1 !~ /^(-rw-r--r--|-rwxr-xr-x|drwxr-xr-x)$/ { print $1, $NF }' <<<"$listing")
+  [ -z "$modes" ] && pass "the source tarball's modes, 0644 and 0755" ||
+    fail "the source tarball's modes: $(grep -c . <<<"$modes") entries of others, as $(head -n 3 <<<"$modes" | paste -sd, -)"
 }
 
 run_group "$group"
