@@ -75,7 +75,12 @@ dist=(cmake make g++ git dpkg-dev file zip g++-mingw-w64-x86-64
   # MSIs, python3 with its YAML module for the manifests, unzip, and
   # rpm2cpio and cpio for rpmbuild -ta's package.
   wixl msitools faketime gpg gpg-agent wine wine64 wine32:i386 python3
-  python3-yaml unzip rpm2cpio cpio)
+  python3-yaml unzip rpm2cpio cpio
+  # The Debian source package, built from the source tarball by
+  # dpkg-buildpackage (build-essential, which it wants, and debhelper),
+  # and uscan (devscripts), which fetches that tarball and checks its
+  # signature.
+  build-essential debhelper devscripts)
 # The checks of the sources' form: the C++ sources' format
 # (.clang-format) and the shell scripts' (.shellcheckrc).
 format=(clang-format shellcheck)
