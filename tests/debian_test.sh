@@ -2,9 +2,10 @@
 # The release's source tarball as a Debian packager meets it, with the
 # Debian folder of the sources (packaging/debian) and the upstream key
 # that the packager adds as debian/upstream/signing-key.asc: uscan finds
-# the tarball at the release's address and checks its signature. RELEASE
-# is what tests/dist_test.sh keeps: dist/ of its first clone, and url,
-# the release's address.
+# the tarball at the release's address and checks its signature, and
+# dpkg-buildpackage builds the source and binary packages from it, every
+# test passing in Debian's build. RELEASE is what tests/dist_test.sh
+# keeps: dist/ of its first clone, and url, the release's address.
 #
 # The tarball is signed here, by a throwaway key of a GNUPGHOME of this
 # test's own, as the key's owner signs it for a release.
@@ -17,6 +18,7 @@ source "$here/test_lib.sh"
 
 groups='
 uscan   posix  uscan python3 gpg
+debian  posix  dpkg-buildpackage dpkg-parsechangelog dh lintian gpg gpgv
 '
 answer_groups "$@"
 usage_unless 3 3 "$@"
@@ -25,11 +27,14 @@ source=$2
 release=$3
 dist=$release/dist
 version=${QHINT_VERSION:?the version of the project, which CTest gives the test}
+source "$here/machines.sh"
+read -r host_debian _ < <(machine_rows | awk '$6 == "-"')
 tarball=qhint-$version.tar.gz
 if [ ! -f "$dist/$tarball" ]; then
   echo "FAIL: no $tarball in $dist (tests/dist_test.sh keeps the release)"
   exit 1
 fi
+lst=$here/expected/lst.txt
 
 # sign: a throwaway key signs the tarball, as the release does, into
 # $work/$tarball.asc; its public half, as a packager exports it for
@@ -136,6 +141,92 @@ test_uscan() {
     [ ! -e "$work/unsigned.got/qhint_$version.orig.tar.gz" ] &&
     pass "uscan: refuses the tarball without its signature" ||
     { fail "uscan: took the tarball without its signature"; cat "$work/unsigned.log"; }
+}
+
+# The source tarball as qhint_VERSION.orig.tar.gz with its signature,
+# unpacked, the sources' Debian folder copied to debian/ and the key
+# added: dpkg-buildpackage -us -uc, with the whole test suite in its
+# dh_auto_test, under Debian's own build flags. Then lintian, what the
+# .deb holds, and its qhint.
+test_debian() {
+  sign || return
+  local build=$work/build top=$work/build/qhint-$version
+  mkdir "$build"
+  cp "$dist/$tarball" "$build/qhint_$version.orig.tar.gz"
+  cp "$work/$tarball.asc" "$build/qhint_$version.orig.tar.gz.asc"
+  tar -xzf "$build/qhint_$version.orig.tar.gz" -C "$build" || { fail "cannot unpack $tarball"; return; }
+  cp -R "$top/packaging/debian" "$top/debian"
+  mkdir "$top/debian/upstream"
+  cp "$work/signing-key.asc" "$top/debian/upstream/"
+
+  local full
+  full=$(cd "$top" && dpkg-parsechangelog -S Version)
+  [ "${full%-*}" = "$version" ] && pass "debian/changelog is of version $version, the project's" ||
+    fail "debian/changelog is of version $full, the project of $version"
+
+  # Each package of the test suite's tools (install-tools.sh's test
+  # suite) is a build dependency, or one of build-essential's: a build in
+  # a clean root, which has no other, would fail the tests that drive it.
+  local package depends missing=()
+  depends=$(cd "$top" && perl -MDpkg::Control::Info -e \
+    'print Dpkg::Control::Info->new()->get_source()->{"Build-Depends"}' |
+    tr ',' '\n' | awk '{ print $1 }')
+  for package in $(sed -n '/^test=(/,/)/p' "$top/tests/install-tools.sh" | tr -d '()' | sed 's/^test=//'); do
+    case $package in g++ | make | dpkg-dev) continue ;; esac
+    grep -q -x -F "$package" <<<"$depends" || missing+=("$package")
+  done
+  [ "${#missing[@]}" -eq 0 ] && pass "the Build-Depends bring every tool of the test suite" ||
+    fail "not in the Build-Depends: ${missing[*]}"
+
+  # Whatever the caller's options, the tests run.
+  (cd "$top" && env -u DEB_BUILD_OPTIONS -u DEB_BUILD_PROFILES dpkg-buildpackage -us -uc -jauto) \
+    >"$work/build.log" 2>&1 && pass "dpkg-buildpackage -us -uc" ||
+    { fail "dpkg-buildpackage -us -uc"; tail -60 "$work/build.log"; return; }
+  # dpkg-source says only what it cannot verify.
+  grep -q -F "dpkg-source: info: verifying ./qhint_$version.orig.tar.gz.asc" "$work/build.log" &&
+    ! grep -q 'cannot verify upstream tarball signature' "$work/build.log" &&
+    pass "dpkg-source verified the tarball with debian/upstream/signing-key.asc" ||
+    fail "dpkg-source did not verify the tarball's signature"
+  local ran
+  ran=$(sed -n 's/^100% tests passed, 0 tests failed out of \([0-9]*\)$/\1/p' "$work/build.log")
+  [ "${ran:-0}" -gt 0 ] && pass "dh_auto_test: all $ran tests passed" ||
+    fail "dh_auto_test ran no tests, or not all passed"
+
+  local file
+  for file in "qhint_$full.dsc" "qhint_$full.debian.tar.xz" "qhint_${full}_$host_debian.deb" \
+    "qhint_${full}_$host_debian.changes"; do
+    [ -f "$build/$file" ] && pass "made $file" || fail "no $file: $(ls "$build")"
+  done
+
+  # Errors and warnings, but the one that a first upload closing no bug
+  # report gets.
+  local report
+  report=$(lintian "$build/qhint_${full}_$host_debian.changes" 2>&1 |
+    grep -v -e '^running with root privileges' -e ' initial-upload-closes-no-bugs')
+  [ -z "$report" ] && pass "lintian on the .changes" || fail "lintian on the .changes: $report"
+
+  local deb=$build/qhint_${full}_$host_debian.deb listing
+  listing=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
+  for file in ./usr/bin/qhint ./usr/share/man/man1/qhint.1.gz \
+    ./usr/share/zsh/vendor-completions/_qhint ./usr/share/doc/qhint/copyright; do
+    grep -q -x -F "$file" <<<"$listing" && pass "the .deb holds ${file#.}" || fail "the .deb lacks ${file#.}"
+  done
+  # Debian's copyright file says the license: the tree's own LICENSE,
+  # which lintian only mentions, has no place beside it.
+  ! grep -q -x -F ./usr/share/doc/qhint/LICENSE <<<"$listing" &&
+    pass "the .deb holds no LICENSE beside the copyright file" || fail "the .deb holds /usr/share/doc/qhint/LICENSE"
+  dpkg-deb -x "$deb" "$work/x" && "$work/x/usr/bin/qhint" lst | cmp -s - "$lst" &&
+    pass "the .deb's qhint shows the list" || fail "the .deb's qhint does not show the list"
+
+  # Said once: the license as the build writes it from LICENSE, and the
+  # description that the release's own .deb gives.
+  local written
+  written=$(echo "$top"/obj-*/packaging/copyright)
+  cmp -s "$top/debian/copyright" "$written" &&
+    pass "debian/copyright is the one the build writes from LICENSE" ||
+    fail "debian/copyright differs from $written: $(diff "$top/debian/copyright" "$written")"
+  [ "$(dpkg-deb -f "$deb" Description)" = "$(dpkg-deb -f "$dist/qhint_${version}_$host_debian.deb" Description)" ] &&
+    pass "the description of the release's .deb" || fail "another description than the release's .deb's"
 }
 
 run_group "$group"
