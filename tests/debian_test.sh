@@ -162,7 +162,7 @@ test_debian() {
   local full
   full=$(cd "$top" && dpkg-parsechangelog -S Version)
   [ "${full%-*}" = "$version" ] && pass "debian/changelog is of version $version, the project's" ||
-    fail "debian/changelog is of version $full, the project of $version"
+    fail "debian/changelog is of version $full, the project's is $version"
 
   # Each package of the test suite's tools (install-tools.sh's test
   # suite) is a build dependency, or one of build-essential's: a build in
