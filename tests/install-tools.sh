@@ -78,8 +78,12 @@ dist=(cmake make g++ git dpkg-dev file zip g++-mingw-w64-x86-64
   python3-yaml unzip rpm2cpio cpio
   # osslsigncode and openssl for the Authenticode signatures; makepkg,
   # pacman and bsdtar (which makepkg needs even with -d) for the Arch
-  # package.
-  osslsigncode openssl makepkg pacman-package-manager libarchive-tools)
+  # package; the Debian source package, built from the source tarball by
+  # dpkg-buildpackage (build-essential, which it wants, and debhelper),
+  # and uscan (devscripts), which fetches that tarball and checks its
+  # signature.
+  osslsigncode openssl makepkg pacman-package-manager libarchive-tools
+  build-essential debhelper devscripts)
 # The checks of the sources' form: the C++ sources' format
 # (.clang-format) and the shell scripts' (.shellcheckrc).
 format=(clang-format shellcheck)

@@ -1,0 +1,232 @@
+#!/usr/bin/env bash
+# The release's source tarball as a Debian packager meets it, with the
+# Debian folder of the sources (packaging/debian) and the upstream key
+# that the packager adds as debian/upstream/signing-key.asc: uscan finds
+# the tarball at the release's address and checks its signature, and
+# dpkg-buildpackage builds the source and binary packages from it, every
+# test passing in Debian's build. RELEASE is what tests/dist_test.sh
+# keeps: dist/ of its first clone, and url, the release's address.
+#
+# The tarball is signed here, by a throwaway key of a GNUPGHOME of this
+# test's own, as the key's owner signs it for a release.
+#
+#   debian_test.sh GROUP SOURCE RELEASE
+#   debian_test.sh --groups PLATFORM
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/test_lib.sh"
+
+groups='
+uscan   posix  uscan python3 gpg
+debian  posix  dpkg-buildpackage dpkg-parsechangelog dh lintian gpg gpgv
+'
+answer_groups "$@"
+usage_unless 3 3 "$@"
+group=$1
+source=$2
+release=$3
+dist=$release/dist
+version=${QHINT_VERSION:?the version of the project, which CTest gives the test}
+source "$here/machines.sh"
+read -r host_debian _ < <(machine_rows | awk '$6 == "-"')
+tarball=qhint-$version.tar.gz
+if [ ! -f "$dist/$tarball" ]; then
+  echo "FAIL: no $tarball in $dist (tests/dist_test.sh keeps the release)"
+  exit 1
+fi
+lst=$here/expected/lst.txt
+
+# sign: a throwaway key signs the tarball, as the release does, into
+# $work/$tarball.asc; its public half, as a packager exports it for
+# debian/upstream/signing-key.asc, into $work/signing-key.asc.
+sign() {
+  export GNUPGHOME=$work/gnupg
+  mkdir -m 700 "$GNUPGHOME"
+  trap 'gpgconf --kill gpg-agent 2>/dev/null; rm -rf "$work"' EXIT
+  gpg --batch --passphrase '' --quick-gen-key 'Qhint Debian test <test@example.org>' \
+    ed25519 sign never >/dev/null 2>&1 || { fail "gpg cannot make a key"; return 1; }
+  local key
+  key=$(gpg --batch --with-colons --list-secret-keys 2>/dev/null | awk -F: '$1 == "fpr" { print $10; exit }')
+  gpg --batch --armor --local-user "$key" --output "$work/$tarball.asc" \
+    --detach-sign "$dist/$tarball" 2>/dev/null &&
+    gpg --batch --armor --export --export-options export-minimal "$key" \
+      >"$work/signing-key.asc" 2>/dev/null || { fail "gpg cannot sign $tarball"; return 1; }
+}
+
+# The watch file of the sources: the address it scans, its version
+# folder a pattern.
+watch=$source/packaging/debian/watch
+watch_address() { awk '!/^#/ && /^ *https?:\/\// { print $1 }' "$watch"; }
+
+# uscan_case NAME: uscan in a Debian tree of its own, its watch file
+# pointed at the server, the key where the packager puts it, as a
+# packager of an older version runs it to fetch the newest; its status
+# in $status, its output in $work/NAME.log, what it fetched in
+# $work/NAME.got.
+uscan_case() {
+  local name=$1 tree=$work/$1.tree
+  mkdir -p "$tree" "$work/$1.got"
+  cp -R "$source/packaging/debian" "$tree/debian"
+  mkdir "$tree/debian/upstream"
+  sed "s|$origin|http://127.0.0.1:$port|" "$watch" >"$tree/debian/watch"
+  cp "$work/signing-key.asc" "$tree/debian/upstream/"
+  (cd "$tree" && env -u http_proxy -u https_proxy -u HTTP_PROXY -u HTTPS_PROXY \
+    uscan --verbose --upstream-version 0 --destdir "$work/$name.got") \
+    >"$work/$name.log" 2>&1
+  status=$?
+}
+
+# uscan on a release served on a loopback web server at the path of the
+# release's address: it takes the release's source tarball, its signature
+# good, of all the files beside it; refuses it with one byte changed; and
+# refuses it without its signature.
+test_uscan() {
+  sign || return
+  local url origin path
+  url=$(cat "$release/url")
+  origin=$(sed -E 's|^(https?://[^/]+).*|\1|' <<<"$url")
+  path=${url#"$origin"}
+  # The version folder of the address, as the release is published.
+  local address
+  address=$(watch_address)
+  [ "${address/'([\d.]+)'/$version}" = "$url/" ] && pass "the watch file scans the release's address, $url" ||
+    fail "the watch file scans $address, not the release's address $url"
+
+  local www=$work/www served
+  served=$www$path
+  mkdir -p "$served"
+  python3 -u -m http.server --bind 127.0.0.1 --directory "$www" 0 >"$work/server.log" 2>&1 &
+  server=$!
+  trap 'kill "$server" 2>/dev/null; gpgconf --kill gpg-agent 2>/dev/null; rm -rf "$work"' EXIT
+  local port=""
+  for _ in $(seq 50); do
+    port=$(sed -n 's/.* port \([0-9]*\) .*/\1/p' "$work/server.log")
+    [ -n "$port" ] && break
+    sleep 0.1
+  done
+  if [ -z "$port" ]; then
+    fail "no web server on 127.0.0.1: $(cat "$work/server.log")"
+    return
+  fi
+
+  local status
+  # Every file of the release, the tarball's signature beside it.
+  cp -R "$dist/." "$served/"
+  cp "$work/$tarball.asc" "$served/"
+  uscan_case good
+  [ "$status" -eq 0 ] && grep -q 'Good signature' "$work/good.log" && pass "uscan: a good signature" ||
+    { fail "uscan: the signed release (status $status)"; cat "$work/good.log"; }
+  cmp -s "$work/good.got/qhint_$version.orig.tar.gz" "$dist/$tarball" &&
+    cmp -s "$work/good.got/qhint_$version.orig.tar.gz.asc" "$work/$tarball.asc" &&
+    pass "uscan: qhint_$version.orig.tar.gz is the release's source tarball, its signature beside it" ||
+    fail "uscan fetched other files than the source tarball and its signature: $(ls "$work/good.got")"
+
+  # One byte changed, halfway.
+  local size
+  size=$(stat -c %s "$dist/$tarball")
+  cp "$dist/$tarball" "$served/$tarball"
+  printf '\x55' | dd of="$served/$tarball" bs=1 seek=$((size / 2)) conv=notrunc status=none
+  cmp -s "$served/$tarball" "$dist/$tarball" && printf '\xaa' |
+    dd of="$served/$tarball" bs=1 seek=$((size / 2)) conv=notrunc status=none
+  uscan_case changed
+  [ "$status" -ne 0 ] && grep -q 'BAD signature' "$work/changed.log" &&
+    [ ! -e "$work/changed.got/qhint_$version.orig.tar.gz" ] &&
+    pass "uscan: refuses the tarball with one byte changed, its signature bad" ||
+    { fail "uscan: took the tarball with one byte changed"; cat "$work/changed.log"; }
+
+  cp "$dist/$tarball" "$served/$tarball"
+  rm "$served/$tarball.asc"
+  uscan_case unsigned
+  [ "$status" -ne 0 ] && grep -q 'no signature file downloaded' "$work/unsigned.log" &&
+    [ ! -e "$work/unsigned.got/qhint_$version.orig.tar.gz" ] &&
+    pass "uscan: refuses the tarball without its signature" ||
+    { fail "uscan: took the tarball without its signature"; cat "$work/unsigned.log"; }
+}
+
+# The source tarball as qhint_VERSION.orig.tar.gz with its signature,
+# unpacked, the sources' Debian folder copied to debian/ and the key
+# added: dpkg-buildpackage -us -uc, with the whole test suite in its
+# dh_auto_test, under Debian's own build flags. Then lintian, what the
+# .deb holds, and its qhint.
+test_debian() {
+  sign || return
+  local build=$work/build top=$work/build/qhint-$version
+  mkdir "$build"
+  cp "$dist/$tarball" "$build/qhint_$version.orig.tar.gz"
+  cp "$work/$tarball.asc" "$build/qhint_$version.orig.tar.gz.asc"
+  tar -xzf "$build/qhint_$version.orig.tar.gz" -C "$build" || { fail "cannot unpack $tarball"; return; }
+  cp -R "$top/packaging/debian" "$top/debian"
+  mkdir "$top/debian/upstream"
+  cp "$work/signing-key.asc" "$top/debian/upstream/"
+
+  local full
+  full=$(cd "$top" && dpkg-parsechangelog -S Version)
+  [ "${full%-*}" = "$version" ] && pass "debian/changelog is of version $version, the project's" ||
+    fail "debian/changelog is of version $full, the project's is $version"
+
+  # Each package of the test suite's tools (install-tools.sh's test
+  # suite) is a build dependency, or one of build-essential's: a build in
+  # a clean root, which has no other, would fail the tests that drive it.
+  local package depends missing=()
+  depends=$(cd "$top" && perl -MDpkg::Control::Info -e \
+    'print Dpkg::Control::Info->new()->get_source()->{"Build-Depends"}' |
+    tr ',' '\n' | awk '{ print $1 }')
+  for package in $(sed -n '/^test=(/,/)/p' "$top/tests/install-tools.sh" | tr -d '()' | sed 's/^test=//'); do
+    case $package in g++ | make | dpkg-dev) continue ;; esac
+    grep -q -x -F "$package" <<<"$depends" || missing+=("$package")
+  done
+  [ "${#missing[@]}" -eq 0 ] && pass "the Build-Depends bring every tool of the test suite" ||
+    fail "not in the Build-Depends: ${missing[*]}"
+
+  # Whatever the caller's options, the tests run.
+  (cd "$top" && env -u DEB_BUILD_OPTIONS -u DEB_BUILD_PROFILES dpkg-buildpackage -us -uc -jauto) \
+    >"$work/build.log" 2>&1 && pass "dpkg-buildpackage -us -uc" ||
+    { fail "dpkg-buildpackage -us -uc"; tail -60 "$work/build.log"; return; }
+  # dpkg-source says only what it cannot verify.
+  grep -q -F "dpkg-source: info: verifying ./qhint_$version.orig.tar.gz.asc" "$work/build.log" &&
+    ! grep -q 'cannot verify upstream tarball signature' "$work/build.log" &&
+    pass "dpkg-source verified the tarball with debian/upstream/signing-key.asc" ||
+    fail "dpkg-source did not verify the tarball's signature"
+  local ran
+  ran=$(sed -n 's/^100% tests passed, 0 tests failed out of \([0-9]*\)$/\1/p' "$work/build.log")
+  [ "${ran:-0}" -gt 0 ] && pass "dh_auto_test: all $ran tests passed" ||
+    fail "dh_auto_test ran no tests, or not all passed"
+
+  local file
+  for file in "qhint_$full.dsc" "qhint_$full.debian.tar.xz" "qhint_${full}_$host_debian.deb" \
+    "qhint_${full}_$host_debian.changes"; do
+    [ -f "$build/$file" ] && pass "made $file" || fail "no $file: $(ls "$build")"
+  done
+
+  # Errors and warnings, but the one that a first upload closing no bug
+  # report gets.
+  local report
+  report=$(lintian "$build/qhint_${full}_$host_debian.changes" 2>&1 |
+    grep -v -e '^running with root privileges' -e ' initial-upload-closes-no-bugs')
+  [ -z "$report" ] && pass "lintian on the .changes" || fail "lintian on the .changes: $report"
+
+  local deb=$build/qhint_${full}_$host_debian.deb listing
+  listing=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
+  for file in ./usr/bin/qhint ./usr/share/man/man1/qhint.1.gz \
+    ./usr/share/zsh/vendor-completions/_qhint ./usr/share/doc/qhint/copyright; do
+    grep -q -x -F "$file" <<<"$listing" && pass "the .deb holds ${file#.}" || fail "the .deb lacks ${file#.}"
+  done
+  # Debian's copyright file says the license: the tree's own LICENSE,
+  # which lintian only mentions, has no place beside it.
+  ! grep -q -x -F ./usr/share/doc/qhint/LICENSE <<<"$listing" &&
+    pass "the .deb holds no LICENSE beside the copyright file" || fail "the .deb holds /usr/share/doc/qhint/LICENSE"
+  dpkg-deb -x "$deb" "$work/x" && "$work/x/usr/bin/qhint" lst | cmp -s - "$lst" &&
+    pass "the .deb's qhint shows the list" || fail "the .deb's qhint does not show the list"
+
+  # Said once: the license as the build writes it from LICENSE, and the
+  # description that the release's own .deb gives.
+  local written
+  written=$(echo "$top"/obj-*/packaging/copyright)
+  cmp -s "$top/debian/copyright" "$written" &&
+    pass "debian/copyright is the one the build writes from LICENSE" ||
+    fail "debian/copyright differs from $written: $(diff "$top/debian/copyright" "$written")"
+  [ "$(dpkg-deb -f "$deb" Description)" = "$(dpkg-deb -f "$dist/qhint_${version}_$host_debian.deb" Description)" ] &&
+    pass "the description of the release's .deb" || fail "another description than the release's .deb's"
+}
+
+run_group "$group"
