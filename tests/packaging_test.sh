@@ -746,11 +746,14 @@ complete_installed() {
   touch "$work/cwd/minutes.txt"
   cp /etc/skel/.bashrc "$work/home/bash/.bashrc"
   {
-    # Fedora's and openSUSE's zsh search the folder where the rpm puts the
-    # function, and not Debian's vendor folders: the zsh that runs here,
-    # Debian's, is given their search path.
-    [ "$layout" = rpm ] &&
+    # Fedora's, openSUSE's and Arch's zsh search the folder where the rpm,
+    # or a tree configured as their packages are (/usr, zsh's default
+    # folder), puts the function, and not Debian's vendor folders: the zsh
+    # that runs here, Debian's, is given their search path.
+    if [ "$layout" = rpm ] || { [ "$layout" = tree ] &&
+      [ "$tree_prefix/$QHINT_ZSH_COMPLETION_DIR" = /usr/share/zsh/site-functions ]; }; then
       echo 'fpath=(/usr/share/zsh/site-functions ${fpath:#/usr/share/zsh/vendor-*})'
+    fi
     echo 'autoload -Uz compinit'
     # In a user namespace the system's folders belong to no one mapped,
     # which compinit would ask about; a real user is not asked.
