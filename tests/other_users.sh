@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The README's test command as the two users that most often run it on a
+# The test command of CONTRIBUTING.md as the two users that most often run it on a
 # machine of their own, besides a root with every capability:
 #
 #   root without CAP_SYS_ADMIN, as a container's root is, which may not
@@ -12,7 +12,7 @@
 #
 #   tests/other_users.sh [PRESET...]
 #
-# PRESET... are the workflows run each way, test (the README's) by
+# PRESET... are the workflows run each way, test (CONTRIBUTING.md's) by
 # default. Runs as root, with every test required to run (QHINT_REQUIRE_TOOLS=1).
 set -euo pipefail
 cd "$(dirname "$0")/.."

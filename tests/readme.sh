@@ -1,67 +1,137 @@
 #!/usr/bin/env bash
-# Runs the README's commands as a user pastes them: every line of its
-# ```sh blocks, in order, in one bash at the top of this checkout, each
-# line going on from where the one before it left the shell. bash's
-# failglob is on, so that a ? or * left unquoted stops the line that holds
-# it when no file matches, as zsh and fish would.
+# Runs the documents' commands as a user pastes them: every line of the
+# ```sh blocks of README.md, CONTRIBUTING.md and RELEASING.md, in that
+# order, in one bash at the top of this checkout, each line going on from
+# where the one before it left the shell. bash's failglob is on, so that a
+# ? or * left unquoted stops the line that holds it when no file matches,
+# as zsh and fish would.
 #
-#   tests/readme.sh            runs them (CI's last step)
+#   tests/readme.sh            checks the text, then runs them (CI's last step)
 #   tests/readme.sh --list     prints each line, and who runs it
+#   tests/readme.sh --text     checks the documents' text alone
 #
 # A line that .ci/run holds as it stands is not run again: CI has run it
 # in this checkout already, and what it made is here for the lines after
 # it. The release files that the install lines take as downloaded are
 # those in dist/, copied to the top folder for the run.
 #
-# What the README installs stays in a mount namespace of the run's own, in
+# What the documents install stays in a mount namespace of the run's own, in
 # which /usr and /var are overlays whose changes go to a tmpfs: cmake
 # --install, apt install and tar into /usr/local change nothing of the
 # machine. HOME is a folder of the run's own too. It needs root, as the
-# README's install lines do.
+# install lines do.
 #
-# Last, the README's own text: /? and ? shown only quoted, as they must be
-# typed, and no command in a code block of another kind than sh, text
-# (what a command shows) and bat (the DOS or Windows prompt).
+# First, each document's own text: /? and ? shown only quoted, as they
+# must be typed; no command in a code block of another kind than sh, text
+# (what a command shows) and bat (the DOS or Windows prompt); no indented
+# block; every link to a heading or a file of them leads somewhere; and no
+# figure that a tool measures written in by hand (a time, a size in
+# bytes, a table of figures), which would go stale the day the program,
+# the machine or the tool changes: .ci/run prints its phases' times, the
+# dist its files' sizes, bench/startup.sh its table.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tests/test_lib.sh
-[ "$*" = --list ] || usage_unless 0 0 "$@"
-readme=README.md
+[ "$*" = --list ] || [ "$*" = --text ] || usage_unless 0 0 "$@"
+documents=(README.md CONTRIBUTING.md RELEASING.md)
 
-# The lines of the sh blocks, each as "LINE_NUMBER TEXT".
+# The lines of the sh blocks, each as "FILE LINE_NUMBER TEXT".
 commands() {
-  awk '/^```sh$/ { inside = 1; next }
+  awk 'FNR == 1 { inside = 0 }
+       /^```sh$/ { inside = 1; next }
        /^```/ { inside = 0; next }
-       inside && NF && $1 !~ /^#/ { print NR, $0 }' "$readme"
+       inside && NF && $1 !~ /^#/ { print FILENAME, FNR, $0 }' "${documents[@]}"
 }
 
-# by_ci LINE: .ci/run runs LINE as it stands.
+# by_ci LINE: .ci/run runs LINE as it stands, or ran it in a loop of its
+# own (build/ci-ran.txt, which it writes).
 by_ci() {
   local line
   line=$(sed 's/^[[:space:]]*//; s/[[:space:]]*$//' <<<"$1")
-  sed 's/^[[:space:]]*//; s/[[:space:]]*$//' .ci/run | grep -q -x -F -- "$line"
+  { sed 's/^[[:space:]]*//; s/[[:space:]]*$//' .ci/run; cat build/ci-ran.txt 2>/dev/null; } |
+    grep -q -x -F -- "$line"
 }
 
-# The README's text.
-bare=$(grep -n -E '`(/\?|\?)`' "$readme" || true)
-[ -z "$bare" ] && pass "/? and ? shown quoted" || fail "/? or ? shown unquoted: $bare"
-others=$(grep -n -E '^```[a-z]' "$readme" | grep -v -E '^[0-9]+:```(sh|text|bat)$' || true)
-[ -z "$others" ] && pass "code blocks of sh, text and bat alone" || fail "code blocks of another kind: $others"
-# An indented block would be a command that no one runs.
-indented=$(awk '/^```/ { fence = !fence; next }
-  !fence && /^    / && prev == "" { print NR": "$0 }
-  { prev = $0 }' "$readme")
-[ -z "$indented" ] && pass "no indented code block" || fail "indented code blocks: $indented"
+# anchors FILE: the anchors of its headings, as links name them: in lower
+# case, without the marks, each blank a hyphen.
+anchors() {
+  sed -n 's/^#\{1,6\} //p' "$1" | tr '[:upper:]' '[:lower:]' |
+    sed 's/[^a-z0-9 _-]//g; s/ /-/g'
+}
+
+# broken_links FILE: each link of FILE to a heading or a file of these
+# documents that leads nowhere.
+broken_links() {
+  local file=$1 target path anchor
+  while IFS= read -r target; do
+    path=${target%%#*}
+    anchor=${target#"$path"}
+    anchor=${anchor#\#}
+    [ -n "$path" ] || path=$file
+    if [ ! -e "$path" ]; then
+      echo "$target (no $path)"
+    elif [ -n "$anchor" ] && [[ $path == *.md ]] &&
+      ! anchors "$path" | grep -q -x -F -- "$anchor"; then
+      echo "$target (no such heading in $path)"
+    fi
+  done < <(grep -o -E '\]\([^)[:space:]]+\)' "$file" | sed 's/^](//; s/)$//' |
+    grep -v -E '^[a-z]+:')
+}
+
+# Fixed limits and goals, which no tool measures: each the one text that
+# the documents may hold of a number beside a unit.
+goals=('64 KiB' '8 KB')
+# A figure that a tool measures: a number with a unit of time or size, or
+# with "instructions"; a row of four numbers or more, as a table of
+# figures has; a table cell that is a bare number.
+unit='(µs|us|ms|s|sec|seconds?|min|minutes?|hours?|bytes|KB|KiB|MB|MiB|instructions)'
+measured="(^|[^[:alnum:]_./-])[0-9][0-9,.]*[ -]?$unit([^[:alnum:]_]|\$)"
+measured+="|([0-9][0-9.,-]*[[:space:]]+){3}[0-9][0-9.,-]*"
+measured+="|\\|[[:space:]]*[0-9][0-9,.]*[[:space:]]*\\|"
+
+# figures FILE: its lines that hold a figure that a tool measures.
+figures() {
+  local text goal
+  text=$(<"$1")
+  for goal in "${goals[@]}"; do text=${text//"$goal"/a goal}; done
+  grep -n -E -- "$measured" <<<"$text" || true
+}
+
+for document in "${documents[@]}"; do
+  bare=$(grep -n -E '`(/\?|\?)`' "$document" || true)
+  [ -z "$bare" ] && pass "$document: /? and ? shown quoted" ||
+    fail "$document: /? or ? shown unquoted: $bare"
+  others=$(grep -n -E '^```[a-z]' "$document" | grep -v -E '^[0-9]+:```(sh|text|bat)$' || true)
+  [ -z "$others" ] && pass "$document: code blocks of sh, text and bat alone" ||
+    fail "$document: code blocks of another kind: $others"
+  # An indented block would be a command that no one runs.
+  indented=$(awk '/^```/ { fence = !fence; next }
+    !fence && /^    / && prev == "" { print NR": "$0 }
+    { prev = $0 }' "$document")
+  [ -z "$indented" ] && pass "$document: no indented code block" ||
+    fail "$document: indented code blocks: $indented"
+  broken=$(broken_links "$document")
+  [ -z "$broken" ] && pass "$document: every link leads somewhere" ||
+    fail "$document: links that lead nowhere: ${broken//$'\n'/, }"
+  figured=$(figures "$document")
+  [ -z "$figured" ] && pass "$document: no measured figure kept by hand" ||
+    fail "$document: figures that a tool prints, kept by hand (say which tool prints them): $figured"
+done
+
+if [ "${1:-}" = --text ]; then
+  finish
+  exit
+fi
 
 if [ "${1:-}" = --list ]; then
-  while read -r number line; do
-    if by_ci "$line"; then echo "ci   $number: $line"; else echo "run  $number: $line"; fi
+  while read -r file number line; do
+    if by_ci "$line"; then echo "ci   $file:$number: $line"; else echo "run  $file:$number: $line"; fi
   done < <(commands)
   exit 0
 fi
 
 if [ "$(id -u)" -ne 0 ]; then
-  echo "FAIL: the README's install lines need root"
+  echo "FAIL: the documents' install lines need root"
   exit 1
 fi
 
@@ -96,12 +166,12 @@ done
 {
   echo 'shopt -s failglob'
   echo 'set -e'
-  while read -r number line; do
+  while read -r file number line; do
     if by_ci "$line"; then
-      printf 'echo %q\n' "== README.md:$number, run by .ci/run: $line"
+      printf 'echo %q\n' "== $file:$number, run by .ci/run: $line"
       continue
     fi
-    printf 'echo %q\n' "== README.md:$number: $line"
+    printf 'echo %q\n' "== $file:$number: $line"
     printf '%s\n' "$line"
   done < <(commands)
 } >"$work/pasted.sh"
@@ -128,8 +198,8 @@ SANDBOX
 if timeout --kill-after=30 1200 unshare --mount --propagation private bash "$work/sandbox.sh" "$work" \
   env HOME="$work/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
   bash "$work/pasted.sh" < <(yes); then
-  pass "every line of README.md"
+  pass "every line of ${documents[*]}"
 else
-  fail "a line of README.md failed (the last one shown above)"
+  fail "a line of the documents failed (the last one shown above)"
 fi
 finish

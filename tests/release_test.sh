@@ -88,7 +88,7 @@ test_source() {
     { fail "QHINT_ZSH_COMPLETION_DIR=share/zsh/vendor-completions"; tail -20 "$work/install.log"; }
 }
 
-# What takes building in full from the unpacked tarball: the README's test
+# What takes building in full from the unpacked tarball: CONTRIBUTING.md's test
 # command, the .deb, .rpm and tarball of the release made again from it,
 # and rpmbuild -ta.
 test_source-build() {
