@@ -69,8 +69,9 @@ expect() {
   fi
 }
 
-# The files of the install tree, relative to its prefix.
-tree_files=(
+# The files of the packages' common layout, relative to their prefix: the
+# tarball's, which the .deb's and the .rpm's are made from.
+layout_files=(
   bin/qhint
   share/bash-completion/completions/qhint
   share/doc/qhint/LICENSE
@@ -78,6 +79,26 @@ tree_files=(
   share/man/man1/qhint.1
   share/zsh/site-functions/_qhint
 )
+# The files of the tree that `cmake --install` makes, relative to its
+# prefix, sorted: where the build was configured to put them, as
+# tests/posix.cmake passes its folders and its prefix (in which the shells
+# of complete-tree find the tree).
+configured_tree() {
+  local var
+  for var in QHINT_INSTALL_PREFIX QHINT_INSTALL_BINDIR QHINT_INSTALL_MANDIR \
+    QHINT_INSTALL_DOCDIR QHINT_BASH_COMPLETION_DIR QHINT_ZSH_COMPLETION_DIR \
+    QHINT_FISH_COMPLETION_DIR; do
+    if [ -z "${!var:-}" ]; then
+      fail "no $var: the configuration's folder, which CTest gives the test"
+      return 1
+    fi
+  done
+  tree_prefix=$QHINT_INSTALL_PREFIX
+  mapfile -t tree_files < <(printf '%s\n' "$QHINT_INSTALL_BINDIR/qhint" \
+    "$QHINT_BASH_COMPLETION_DIR/qhint" "$QHINT_INSTALL_DOCDIR/LICENSE" \
+    "$QHINT_FISH_COMPLETION_DIR/qhint.fish" "$QHINT_INSTALL_MANDIR/man1/qhint.1" \
+    "$QHINT_ZSH_COMPLETION_DIR/_qhint" | LC_ALL=C sort)
+}
 
 # check_modes WHAT < LISTING: every line of the listing is a mode and a
 # name, as ls -l shows them (not piped in: the count of checks would stay
@@ -130,6 +151,7 @@ check_no_fun_words() {
 }
 
 test_tree() {
+  configured_tree || return
   cmake --install "$build" --prefix "$work/prefix" >/dev/null
   expect "files installed with --prefix" "$(printf '%s\n' "${tree_files[@]}")" \
     "$(list_files "$work/prefix")"
@@ -323,7 +345,7 @@ test_deb() {
   # Debian's layout: the man page gzipped, the license as the copyright
   # file beside the changelog, zsh's completion where Debian's zsh looks,
   # and lintian's overrides.
-  local want=("${tree_files[@]/#/usr/}")
+  local want=("${layout_files[@]/#/usr/}")
   want=("${want[@]/%qhint.1/qhint.1.gz}")
   want=("${want[@]/%\/LICENSE//copyright}")
   want=("${want[@]/site-functions/vendor-completions}"
@@ -389,7 +411,7 @@ test_rpm() {
     fail "no generated Requires on libc.so.6: $(rpm -qp --requires "$package" | paste -sd' ')"
   # Fedora's layout: the man page gzipped, the license marked as such
   # where %license puts it, and no folder of the system's.
-  local want=("${tree_files[@]/#//usr/}")
+  local want=("${layout_files[@]/#//usr/}")
   want=("${want[@]/%qhint.1/qhint.1.gz}")
   want=("${want[@]/%doc\/qhint\/LICENSE/licenses/qhint/LICENSE}" /usr/share/licenses/qhint)
   expect "files and folders in the .rpm" "$(printf '%s\n' "${want[@]}" | LC_ALL=C sort)" \
@@ -434,7 +456,7 @@ test_tgz() {
   mkdir "$work/x" && tar -xzf "$package" -C "$work/x"
   expect "the tarball's top folder" "$name" "$(ls "$work/x")"
   local root=$work/x/$name
-  expect "files in the tarball" "$(printf '%s\n' "${tree_files[@]}")" "$(list_files "$root")"
+  expect "files in the tarball" "$(printf '%s\n' "${layout_files[@]}")" "$(list_files "$root")"
   check_modes "the tarball" < <(archive_modes "$package")
   same_files "$root" share/man/man1/qhint.1 share/doc/qhint/LICENSE share/zsh/site-functions
   # Stripped: no symbol table, nor the debugging sections of musl's
@@ -513,13 +535,22 @@ complete_installed() {
     echo "SKIPPED: not installed: bash-completion"
     exit 77
   fi
+  # The tree goes where the build was configured to put it: a shell finds
+  # it below /usr/local or /usr, and below no other prefix unaided.
+  if [ "$layout" = tree ]; then
+    configured_tree || return
+    if [ "$tree_prefix" != /usr/local ] && [ "$tree_prefix" != /usr ]; then
+      echo "SKIPPED: the shells find no completion below the configured prefix $tree_prefix"
+      exit 77
+    fi
+  fi
   local root=$work/root
   # As root installs, not as this script packages: a folder that others
   # may write would make compinit ask whether to trust it.
   umask 022
   mkdir -p "$root/usr/local"
   case $layout in
-    tree) DESTDIR=$root cmake --install "$build" --prefix /usr/local ;;
+    tree) DESTDIR=$root cmake --install "$build" --prefix "$tree_prefix" ;;
     deb) scratch_dpkg "$root" -i "$package" ;;
     rpm) (cd "$root" && rpm2cpio "$package" | cpio -idm --quiet) ;;
   esac >"$work/install.log" 2>&1 || {
@@ -669,7 +700,7 @@ INSIDE
   done
 }
 
-# The tree that `cmake --install` makes below /usr/local.
+# The tree that `cmake --install` makes below the configured prefix.
 test_complete-tree() { complete_installed tree; }
 
 # The sandbox of the three above shows the package's files alone.

@@ -48,9 +48,19 @@ if(QHINT_SANITIZE)
 endif()
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
   OUTPUT_VARIABLE triplet OUTPUT_STRIP_TRAILING_WHITESPACE)
+# The tree that cmake --install makes is checked where this configuration
+# puts it: its prefix and folders, as a distribution may set them.
+set(configured_tree
+  QHINT_INSTALL_PREFIX=${CMAKE_INSTALL_PREFIX}
+  QHINT_INSTALL_BINDIR=${CMAKE_INSTALL_BINDIR}
+  QHINT_INSTALL_MANDIR=${CMAKE_INSTALL_MANDIR}
+  QHINT_INSTALL_DOCDIR=${CMAKE_INSTALL_DOCDIR}
+  QHINT_BASH_COMPLETION_DIR=${QHINT_BASH_COMPLETION_DIR}
+  QHINT_ZSH_COMPLETION_DIR=${QHINT_ZSH_COMPLETION_DIR}
+  QHINT_FISH_COMPLETION_DIR=${QHINT_FISH_COMPLETION_DIR})
 qhint_add_script_tests(packaging_test.sh packaging
   ARGS ${PROJECT_BINARY_DIR} $<TARGET_FILE:qhint_list_topics> SKIP ${unpackaged}
-  ENVIRONMENT ${environment} QHINT_TRIPLET=${triplet})
+  ENVIRONMENT ${environment} QHINT_TRIPLET=${triplet} ${configured_tree})
 
 # Packages made by hand from a copy of the sources, and their dates: the
 # same for every posix build, so made by the native ones alone (and never
