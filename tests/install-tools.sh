@@ -66,10 +66,11 @@ cross=("${test[@]}" "${cross_compilers[@]}" musl-dev qemu-user-static
 rpm=(rpm rpmlint)
 # The release files of every platform, git for the commit's date, zip to
 # write the zips anew in a fixed order, and perl for shasum, which checks
-# SHA256SUMS as macOS and the BSDs do.
+# SHA256SUMS as macOS and the BSDs do; qemu-user-static, which the other
+# machines' builds run their topic list under (cmake/linux.cmake).
 dist=(cmake make g++ git dpkg-dev file zip g++-mingw-w64-x86-64
   g++-mingw-w64-i686 g++-VERSION-multilib "${cross_compilers[@]}"
-  musl-dev rpm rpmlint perl
+  musl-dev qemu-user-static rpm rpmlint perl
   # The MSIs: wixl and msibuild (msitools), faketime to date them; gpg
   # for the signature; and what the release's tests drive: wine for the
   # MSIs, python3 with its YAML module for the manifests, unzip, and
