@@ -4,7 +4,10 @@
 # only what the quick start names (cmake, g++ and make, and git to clone
 # the commit under test), and no test may be skipped. Then apt works out
 # every other suite's install there (install-tools.sh --dry-run), so that a
-# package which that release lacks is found.
+# package which that release lacks is found; and the release is made there
+# from the lines of the release's document (the first sh block under
+# "## Making a release" in RELEASING.md, or in README.md where there is no
+# RELEASING.md), pasted in order, and its tests run (ctest --preset dist).
 #
 #   tests/fresh_debian.sh [RELEASE]
 #
@@ -26,7 +29,7 @@ fi
 # them can reach this machine's /dev or /proc, and none outlives the
 # script.
 if [ -z "${QHINT_FRESH_NAMESPACE:-}" ]; then
-  echo "== the README's quick start and test command on a fresh Debian $release"
+  echo "== the README's quick start, test command and release on a fresh Debian $release"
   bash tests/install-tools.sh debootstrap
   QHINT_FRESH_NAMESPACE=1 exec unshare --mount --propagation private \
     bash "$0" "$@"
@@ -197,3 +200,23 @@ in_root 'cd qhint
     bash tests/install-tools.sh --dry-run "$suite" || true
   done
   exit "$status"'
+
+# The release as its document gives it, line by line, after what the
+# test command installed: then every test of the release files, none
+# skipped.
+echo "-- the release, from the lines of its document"
+in_root 'cd qhint && export QHINT_REQUIRE_TOOLS=1
+  document=README.md
+  [ ! -f RELEASING.md ] || document=RELEASING.md
+  awk '"'"'/^## Making a release$/ { section = 1; next }
+    section && /^## / { exit }
+    section && /^```sh$/ { block = 1; next }
+    block && /^```$/ { exit }
+    block { print }'"'"' "$document" >/tmp/release-lines.sh
+  if [ ! -s /tmp/release-lines.sh ]; then
+    echo "fresh_debian.sh: no sh block under \"## Making a release\" in $document" >&2
+    exit 1
+  fi
+  echo "$document:" && sed "s/^/  /" /tmp/release-lines.sh
+  bash -euo pipefail /tmp/release-lines.sh
+  ctest --preset dist'
