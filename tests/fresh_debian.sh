@@ -146,7 +146,10 @@ if [ -z "$archive" ]; then
   echo "fresh_debian.sh: the apt sources name no Debian archive for this release" >&2
   exit 1
 fi
-echo "-- debootstrap --variant=minbase $release from $archive"
+# phase WHAT: the heading of a phase, with the seconds taken so far.
+phase() { echo "-- $* (at $((SECONDS - started)) s)"; }
+
+phase "debootstrap --variant=minbase $release from $archive"
 mkdir -p "$dir"
 if ! debootstrap --variant=minbase "$release" "$root" "$archive" >"$dir/debootstrap.log" 2>&1; then
   tail -20 "$dir/debootstrap.log"
@@ -169,20 +172,20 @@ in_root() {
     bash -euo pipefail -c "cd; $1"
 }
 
-echo "-- apt-get install cmake g++ make git"
+phase "apt-get install cmake g++ make git"
 in_root 'apt-get update -q >/dev/null
   DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
     --no-install-recommends cmake g++ make git >/dev/null'
 in_root "git -c init.defaultBranch=qhint -c advice.detachedHead=false clone -q /tmp/qhint.bundle qhint
   [ \"\$(git -C qhint rev-parse HEAD)\" = $commit ]"
 
-echo "-- the quick start"
+phase "the quick start"
 in_root 'cd qhint
   cmake --preset release && cmake --build --preset release && build/release/qhint lst >lst.out
   cat lst.out
   cmp lst.out tests/expected/lst.txt'
 
-echo "-- the test command, every test required to run"
+phase "the test command, every test required to run"
 in_root 'cd qhint && export QHINT_REQUIRE_TOOLS=1
   bash tests/install-tools.sh && cmake --workflow --preset test'
 
@@ -190,7 +193,7 @@ in_root 'cd qhint && export QHINT_REQUIRE_TOOLS=1
 # (a minute for the cross compilers' architectures alone), and what
 # installs together installs suite by suite. Only when it fails is each
 # suite tried alone, to name the one that breaks.
-echo "-- every other suite's install, worked out by apt, in one install"
+phase "every other suite's install, worked out by apt, in one install"
 in_root 'cd qhint
   suites="windows dos fuzz bench cross rpm dist debootstrap format"
   bash tests/install-tools.sh --dry-run $suites && exit
@@ -204,7 +207,7 @@ in_root 'cd qhint
 # The release as its document gives it, line by line, after what the
 # test command installed: then every test of the release files, none
 # skipped.
-echo "-- the release, from the lines of its document"
+phase "the release, from the lines of its document"
 in_root 'cd qhint && export QHINT_REQUIRE_TOOLS=1
   document=README.md
   [ ! -f RELEASING.md ] || document=RELEASING.md
