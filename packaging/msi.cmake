@@ -1,6 +1,6 @@
 # Makes the Windows Installer package of a Windows zip's files with
 # msitools: wixl builds it from packaging/qhint.wxs, msibuild adds what
-# wixl 0.101 cannot.
+# wixl cannot.
 #
 #   cmake -DZIP=FILE -DMSI=FILE -DVERSION=X.Y.Z -DBITS=64|32 -P msi.cmake
 #
@@ -9,7 +9,7 @@
 # them, and the dates from SOURCE_DATE_EPOCH.
 cmake_minimum_required(VERSION 3.25)
 set(wxs ${CMAKE_CURRENT_LIST_DIR}/qhint.wxs)
-foreach(tool wixl msibuild faketime)
+foreach(tool wixl msibuild msiinfo faketime)
   find_program(QHINT_${tool} ${tool})
   if(NOT QHINT_${tool})
     message(FATAL_ERROR "msi: ${tool} is not installed "
@@ -93,8 +93,19 @@ set(environment_table "CREATE TABLE `Environment` (`Environment` CHAR(72) NOT NU
 set(path_entry "INSERT INTO `Environment` (`Environment`, `Name`, `Value`, `Component_`) \
 VALUES ('PATH', '=-*PATH', '[INSTALLDIR];[~]', 'Program')")
 set(sequence "INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES")
+# wixl 0.106 (Debian 13) writes the table itself, empty, and msibuild
+# refuses to make it again; wixl 0.101 (Debian 12) writes none.
+execute_process(COMMAND ${QHINT_msiinfo} tables ${MSI}
+  OUTPUT_VARIABLE tables RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "msi: msiinfo could not read the tables of ${MSI} (${status})")
+endif()
+set(create_environment -q "${environment_table}")
+if(tables MATCHES "(^|\n)Environment(\n|$)")
+  set(create_environment)
+endif()
 # Each argument quoted: the semicolons in them are not CMake's.
-execute_process(COMMAND ${QHINT_msibuild} ${MSI} -q "${environment_table}"
+execute_process(COMMAND ${QHINT_msibuild} ${MSI} ${create_environment}
     -q "${path_entry}" -q "${sequence} ('RemoveEnvironmentStrings', 3100)"
     -q "${sequence} ('WriteEnvironmentStrings', 5200)"
     -s "Qhint ${VERSION}" Quandrel "${platform};1033" "{${package}}"

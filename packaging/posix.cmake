@@ -76,7 +76,16 @@ add_custom_command(OUTPUT ${posix_stripped} ${posix_out}/deb-depends.txt
   DEPENDS qhint ${posix_src}/libc-depends.cmake
   COMMENT "Stripping qhint for the packages"
   VERBATIM)
-set(posix_packaged_files ${posix_completions} ${posix_gzipped} ${posix_stripped})
+# lintian's overrides, as many as that program needs: linked with -z now
+# it needs none for lazy binding (packaging/lintian-overrides.cmake).
+add_custom_command(OUTPUT ${posix_out}/lintian-overrides
+  COMMAND ${CMAKE_COMMAND} -DPROGRAM=${posix_stripped} -DREADELF=${CMAKE_READELF}
+          -DSOURCE=${posix_src}/lintian-overrides -DOUT=${posix_out}/lintian-overrides
+          -P ${posix_src}/lintian-overrides.cmake
+  DEPENDS ${posix_stripped} ${posix_src}/lintian-overrides ${posix_src}/lintian-overrides.cmake
+  VERBATIM)
+set(posix_packaged_files ${posix_completions} ${posix_gzipped} ${posix_stripped}
+  ${posix_out}/lintian-overrides)
 set(posix_tarball_program ${posix_stripped})
 if(QHINT_STATIC)
   set(posix_tarball_program ${posix_out}/static/qhint)
@@ -153,7 +162,7 @@ qhint_posix_layout(deb EXCLUDE_FROM_ALL PROGRAM ${posix_stripped} MAN ${posix_ou
   ZSH_DIR ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions
   DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/qhint
   DOCS ${posix_out}/copyright ${posix_out}/changelog.gz)
-install(FILES ${posix_src}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+install(FILES ${posix_out}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
   RENAME qhint COMPONENT deb EXCLUDE_FROM_ALL)
 # Fedora's and openSUSE's: the license where %license puts it.
 qhint_posix_layout(rpm EXCLUDE_FROM_ALL PROGRAM ${posix_stripped} MAN ${posix_out}/qhint.1.gz

@@ -4,7 +4,10 @@
 # only what the quick start names (cmake, g++ and make, and git to clone
 # the commit under test), and no test may be skipped. Then apt works out
 # every other suite's install there (install-tools.sh --dry-run), so that a
-# package which that release lacks is found.
+# package which that release lacks is found; and the release is made there
+# from the lines of the release's document (the first sh block under
+# "## Making a release" in RELEASING.md, or in README.md where there is no
+# RELEASING.md), pasted in order, and its tests run (ctest --preset dist).
 #
 #   tests/fresh_debian.sh [RELEASE]
 #
@@ -26,7 +29,7 @@ fi
 # them can reach this machine's /dev or /proc, and none outlives the
 # script.
 if [ -z "${QHINT_FRESH_NAMESPACE:-}" ]; then
-  echo "== the README's quick start and test command on a fresh Debian $release"
+  echo "== the README's quick start, test command and release on a fresh Debian $release"
   bash tests/install-tools.sh debootstrap
   QHINT_FRESH_NAMESPACE=1 exec unshare --mount --propagation private \
     bash "$0" "$@"
@@ -143,7 +146,10 @@ if [ -z "$archive" ]; then
   echo "fresh_debian.sh: the apt sources name no Debian archive for this release" >&2
   exit 1
 fi
-echo "-- debootstrap --variant=minbase $release from $archive"
+# phase WHAT: the heading of a phase, with the seconds taken so far.
+phase() { echo "-- $* (at $((SECONDS - started)) s)"; }
+
+phase "debootstrap --variant=minbase $release from $archive"
 mkdir -p "$dir"
 if ! debootstrap --variant=minbase "$release" "$root" "$archive" >"$dir/debootstrap.log" 2>&1; then
   tail -20 "$dir/debootstrap.log"
@@ -166,20 +172,20 @@ in_root() {
     bash -euo pipefail -c "cd; $1"
 }
 
-echo "-- apt-get install cmake g++ make git"
+phase "apt-get install cmake g++ make git"
 in_root 'apt-get update -q >/dev/null
   DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
     --no-install-recommends cmake g++ make git >/dev/null'
 in_root "git -c init.defaultBranch=qhint -c advice.detachedHead=false clone -q /tmp/qhint.bundle qhint
   [ \"\$(git -C qhint rev-parse HEAD)\" = $commit ]"
 
-echo "-- the quick start"
+phase "the quick start"
 in_root 'cd qhint
   cmake --preset release && cmake --build --preset release && build/release/qhint lst >lst.out
   cat lst.out
   cmp lst.out tests/expected/lst.txt'
 
-echo "-- the test command, every test required to run"
+phase "the test command, every test required to run"
 in_root 'cd qhint && export QHINT_REQUIRE_TOOLS=1
   bash tests/install-tools.sh && cmake --workflow --preset test'
 
@@ -187,7 +193,7 @@ in_root 'cd qhint && export QHINT_REQUIRE_TOOLS=1
 # (a minute for the cross compilers' architectures alone), and what
 # installs together installs suite by suite. Only when it fails is each
 # suite tried alone, to name the one that breaks.
-echo "-- every other suite's install, worked out by apt, in one install"
+phase "every other suite's install, worked out by apt, in one install"
 in_root 'cd qhint
   suites="windows dos fuzz bench cross rpm dist debootstrap format"
   bash tests/install-tools.sh --dry-run $suites && exit
@@ -197,3 +203,23 @@ in_root 'cd qhint
     bash tests/install-tools.sh --dry-run "$suite" || true
   done
   exit "$status"'
+
+# The release as its document gives it, line by line, after what the
+# test command installed: then every test of the release files, none
+# skipped.
+phase "the release, from the lines of its document"
+in_root 'cd qhint && export QHINT_REQUIRE_TOOLS=1
+  document=README.md
+  [ ! -f RELEASING.md ] || document=RELEASING.md
+  awk '"'"'/^## Making a release$/ { section = 1; next }
+    section && /^## / { exit }
+    section && /^```sh$/ { block = 1; next }
+    block && /^```$/ { exit }
+    block { print }'"'"' "$document" >/tmp/release-lines.sh
+  if [ ! -s /tmp/release-lines.sh ]; then
+    echo "fresh_debian.sh: no sh block under \"## Making a release\" in $document" >&2
+    exit 1
+  fi
+  echo "$document:" && sed "s/^/  /" /tmp/release-lines.sh
+  bash -euo pipefail /tmp/release-lines.sh
+  ctest --preset dist'

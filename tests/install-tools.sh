@@ -24,9 +24,10 @@ test=(cmake g++ make libgtest-dev tmux valgrind groff-base bsdextrautils
   zsh fish bash-completion dpkg-dev file lintian rpm cpio rpmlint strace)
 # The Windows builds, 64- and 32-bit: mingw-w64, the GoogleTest sources to
 # build with it, and wine to run what it makes (wine32 from the i386
-# architecture).
+# architecture); tmux, for the tests in a real terminal, and file, which
+# tells the zips' programs apart.
 windows=(cmake make g++-mingw-w64-x86-64 g++-mingw-w64-i686 googletest wine
-  wine64 wine32:i386)
+  wine64 wine32:i386 tmux file)
 # The DOS build: the host's g++ and its 32-bit headers, DOSBox,
 # dosfstools and mtools to make the full disk that a test writes to, and
 # tzdata for the time zones that the FreeDOS description's date is made
@@ -66,10 +67,13 @@ cross=("${test[@]}" "${cross_compilers[@]}" musl-dev qemu-user-static
 rpm=(rpm rpmlint)
 # The release files of every platform, git for the commit's date, zip to
 # write the zips anew in a fixed order, and perl for shasum, which checks
-# SHA256SUMS as macOS and the BSDs do.
-dist=(cmake make g++ git dpkg-dev file zip g++-mingw-w64-x86-64
+# SHA256SUMS as macOS and the BSDs do; qemu-user-static, which the other
+# machines' builds run their topic list under (cmake/linux.cmake); and the
+# test suite's packages, for the test command that the release's tests
+# run in the unpacked source tarball.
+dist=("${test[@]}" cmake make g++ git dpkg-dev file zip g++-mingw-w64-x86-64
   g++-mingw-w64-i686 g++-VERSION-multilib "${cross_compilers[@]}"
-  musl-dev rpm rpmlint perl
+  musl-dev qemu-user-static rpm rpmlint perl
   # The MSIs: wixl and msibuild (msitools), faketime to date them; gpg
   # for the signature; and what the release's tests drive: wine for the
   # MSIs, python3 with its YAML module for the manifests, unzip, and

@@ -22,7 +22,7 @@ man      posix  groff col
 bash     posix
 zsh      posix  zsh
 fish     posix  fish
-deb      posix  dpkg-deb dpkg-shlibdeps dpkg-parsechangelog file perl flock
+deb      posix  dpkg-deb dpkg-shlibdeps dpkg-parsechangelog file perl readelf flock
 lintian  posix  dpkg-deb dpkg-shlibdeps file lintian flock
 rpm      posix  rpmbuild rpm rpm2cpio cpio flock
 rpmlint  posix  rpmbuild rpm rpmlint flock
@@ -513,6 +513,15 @@ test_deb() {
   if scratch_dpkg "$root" -i "$package" >"$work/dpkg.log" 2>&1; then pass "dpkg -i"
   else fail "dpkg -i"; cat "$work/dpkg.log"; fi
   check_runs "$root/usr/bin/qhint"
+  # Qhint binds lazily, but where the configuration's link flags ask for
+  # binding at start-up (-z now, as Debian's hardening flags do; CTest
+  # gives the test those flags), the packaged program must have it.
+  if [[ " ${QHINT_LINK_FLAGS:-} " =~ [\ ,]-z[\ ,]?now[\ ,] ]]; then
+    readelf --wide --dynamic "$root/usr/bin/qhint" 2>&1 |
+      grep -q -E '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).* NOW' &&
+      pass "bound at start-up, as the link flags ask" ||
+      fail "the link flags ask for -z now ($QHINT_LINK_FLAGS), but the program binds lazily"
+  fi
   same_files "$root/usr" share/man/man1/qhint.1.gz "" share/zsh/vendor-completions
   if scratch_dpkg "$root" -r qhint >"$work/dpkg.log" 2>&1; then pass "dpkg -r"
   else fail "dpkg -r"; cat "$work/dpkg.log"; fi

@@ -61,7 +61,7 @@ execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
   OUTPUT_VARIABLE triplet OUTPUT_STRIP_TRAILING_WHITESPACE)
 # The tree that cmake --install makes is checked where this configuration
 # puts it: its prefix and folders, as a distribution may set them.
-set(configured_tree
+set(configured
   QHINT_INSTALL_PREFIX=${CMAKE_INSTALL_PREFIX}
   QHINT_INSTALL_BINDIR=${CMAKE_INSTALL_BINDIR}
   QHINT_INSTALL_MANDIR=${CMAKE_INSTALL_MANDIR}
@@ -69,9 +69,13 @@ set(configured_tree
   QHINT_BASH_COMPLETION_DIR=${QHINT_BASH_COMPLETION_DIR}
   QHINT_ZSH_COMPLETION_DIR=${QHINT_ZSH_COMPLETION_DIR}
   QHINT_FISH_COMPLETION_DIR=${QHINT_FISH_COMPLETION_DIR})
+# And the program is checked for what the link flags in effect ask.
+string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
+list(APPEND configured
+  "QHINT_LINK_FLAGS=${CMAKE_EXE_LINKER_FLAGS} ${CMAKE_EXE_LINKER_FLAGS_${build_type}}")
 qhint_add_script_tests(packaging_test.sh packaging
   ARGS ${PROJECT_BINARY_DIR} $<TARGET_FILE:qhint_list_topics> SKIP ${unpackaged}
-  ENVIRONMENT ${environment} QHINT_TRIPLET=${triplet} ${configured_tree})
+  ENVIRONMENT ${environment} QHINT_TRIPLET=${triplet} ${configured})
 
 # Every list of the topics held to the program's own table, and README.md's
 # Usage table to the one the documents are made from.
