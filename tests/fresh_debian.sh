@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
-# Runs the README's quick start and its test command on a fresh Debian
-# system, as a new user would meet them: debootstrap's minimal root, then
+# Runs README.md's quick start and CONTRIBUTING.md's test command on a
+# fresh Debian system, as a new user would meet them: debootstrap's minimal root, then
 # only what the quick start names (cmake, g++ and make, and git to clone
 # the commit under test), and no test may be skipped. Then apt works out
 # every other suite's install there (install-tools.sh --dry-run), so that a
 # package which that release lacks is found; and the release is made there
-# from the lines of the release's document (the first sh block under
-# "## Making a release" in RELEASING.md, or in README.md where there is no
-# RELEASING.md), pasted in order, and its tests run (ctest --preset dist).
+# from the lines of RELEASING.md (its first sh block under "## Making a
+# release"), pasted in order, and its tests run (ctest --preset dist).
 #
 #   tests/fresh_debian.sh [RELEASE]
 #
@@ -29,7 +28,7 @@ fi
 # them can reach this machine's /dev or /proc, and none outlives the
 # script.
 if [ -z "${QHINT_FRESH_NAMESPACE:-}" ]; then
-  echo "== the README's quick start, test command and release on a fresh Debian $release"
+  echo "== the quick start, test command and release on a fresh Debian $release"
   bash tests/install-tools.sh debootstrap
   QHINT_FRESH_NAMESPACE=1 exec unshare --mount --propagation private \
     bash "$0" "$@"
@@ -209,8 +208,7 @@ in_root 'cd qhint
 # skipped.
 phase "the release, from the lines of its document"
 in_root 'cd qhint && export QHINT_REQUIRE_TOOLS=1
-  document=README.md
-  [ ! -f RELEASING.md ] || document=RELEASING.md
+  document=RELEASING.md
   awk '"'"'/^## Making a release$/ { section = 1; next }
     section && /^## / { exit }
     section && /^```sh$/ { block = 1; next }
