@@ -48,8 +48,11 @@ commands() {
 by_ci() {
   local line
   line=$(sed 's/^[[:space:]]*//; s/[[:space:]]*$//' <<<"$1")
-  { sed 's/^[[:space:]]*//; s/[[:space:]]*$//' .ci/run; cat build/ci-ran.txt 2>/dev/null; } |
-    grep -q -x -F -- "$line"
+  # Each file read whole by grep itself: in a pipe, a writer that grep -q
+  # left behind would die of the closed pipe, which pipefail takes for no
+  # match, and the line would be run again.
+  grep -q -x -F -- "$line" <(sed 's/^[[:space:]]*//; s/[[:space:]]*$//' .ci/run) ||
+    { [ -f build/ci-ran.txt ] && grep -q -x -F -- "$line" build/ci-ran.txt; }
 }
 
 # anchors FILE: the anchors of its headings, as links name them: in lower
@@ -117,6 +120,12 @@ for document in "${documents[@]}"; do
   [ -z "$figured" ] && pass "$document: no measured figure kept by hand" ||
     fail "$document: figures that a tool prints, kept by hand (say which tool prints them): $figured"
 done
+
+# The test command is CI's own: a by_ci that misses it would run every
+# line of the documents again, CI's long ones among them.
+test_command=$(sed -n '/^## Testing$/,/^## /{/^```sh$/{n;p;q}}' CONTRIBUTING.md)
+by_ci "$test_command" && pass "the test command, which .ci/run runs, is not run again" ||
+  fail "the test command of CONTRIBUTING.md would be run again: $test_command"
 
 if [ "${1:-}" = --text ]; then
   finish
