@@ -24,8 +24,8 @@
 # key and certificate, over a dist/ left by an earlier run, and compares
 # it with KEEP/dist: the gpg signatures (.asc), each dated with the time it
 # was made, are the files that are not the same twice, and SHA256SUMS is
-# the same but for their lines. Then what the release holds, checked file
-# by file.
+# the same but for their lines; every other file is compared byte for
+# byte. What the first holds is release_test.sh's to check.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/test_lib.sh"
@@ -68,6 +68,13 @@ if [ "$step" = release ]; then
     { git clone -q "$source" "$clone" && to_commit; } ||
       { echo "FAIL: cannot clone $source at $commit into $clone"; exit 1; }
   fi
+
+  # What an earlier run, of another version and with other manifests,
+  # left in dist/: the files of this one alone must be there at the end
+  # (release_test.sh files).
+  mkdir -p "$clone/dist/winget" &&
+    touch "$clone/dist/qhint-0.9.0.tar.gz.asc" "$clone/dist/qhint-0.9.0.tar.gz" \
+      "$clone/dist/winget/Quandrel.Qhint.locale.de-DE.yaml" || fail "cannot make an old dist/ in $clone"
 
   export GNUPGHOME=$keep/gnupg
   rm -rf "$GNUPGHOME" && mkdir -m 700 "$GNUPGHOME"
@@ -159,42 +166,12 @@ fi
   >"$work/two.log" 2>&1 || { fail "dist in the second clone"; tail -30 "$work/two.log"; }
 "${as_other[@]}" gpgconf --kill gpg-agent 2>/dev/null
 
-# Every file, in the folders too.
+# Every file, in the folders too, but the gpg signatures.
 listing() { (cd "$1" 2>/dev/null && find . -type f | sed 's|^\./||' | LC_ALL=C sort); }
 files=$(listing "$one/dist" | grep -v '\.asc$')
-# For each target of the table that the dist builds, its files: for a
-# Linux machine the .deb of its Debian name, the .rpm of its rpm name and
-# the tarball of its machine; for Windows a zip and an installer, for DOS
-# a zip, of its machine.
-source "$here/machines.sh"
-expected=$(
-  while read -r target kind of _ _ machine rpm _; do
-    [ "$of" = - ] || continue
-    case $kind in
-      linux)
-        echo "qhint_${version}_${target#linux-}.deb"
-        echo "qhint-$version-1.$rpm.rpm"
-        echo "qhint-$version-linux-$machine.tar.gz"
-        ;;
-      windows) printf '%s\n' "qhint-$version-$machine.zip" "qhint-$version-$machine.msi" ;;
-      dos) echo "qhint-$version-$machine.zip" ;;
-      *) echo "no files known for $target, of the kind $kind" ;;
-    esac
-  done < <(target_rows)
-  printf '%s\n' SHA256SUMS "qhint-$version.tar.gz" \
-    winget/Quandrel.Qhint.yaml winget/Quandrel.Qhint.installer.yaml \
-    winget/Quandrel.Qhint.locale.en-US.yaml scoop/qhint.json arch/PKGBUILD
-)
-expected=$(LC_ALL=C sort <<<"$expected")
-[ "$files" = "$expected" ] && pass "the files of dist/" || fail "dist/ holds: ${files//$'\n'/ }"
 [ "$(listing "$two/dist")" = "$(listing "$one/dist")" ] && pass "the files of both dist/, nothing of an earlier run" ||
   fail "the two dist/ folders hold different files: $(diff <(listing "$one/dist") <(listing "$two/dist") | sed -n 's/^> /the second alone: /p; s/^< /the first alone: /p' | paste -sd, -)"
 check_modes "$two/dist" 077
-for signature in SHA256SUMS.asc "qhint-$version.tar.gz.asc"; do
-  [ -f "$one/dist/$signature" ] && pass "$signature from a signed dist" || fail "no $signature from a signed dist"
-done
-grep -q -x "[0-9a-f]\{64\}  qhint-$version.tar.gz.asc" "$one/dist/SHA256SUMS" &&
-  pass "SHA256SUMS lists the tarball's signature" || fail "SHA256SUMS does not list qhint-$version.tar.gz.asc"
 
 # SHA256SUMS but for the lines of the gpg signatures.
 cmp -s <(grep -v '\.asc$' "$one/dist/SHA256SUMS") <(grep -v '\.asc$' "$two/dist/SHA256SUMS") &&
@@ -207,56 +184,5 @@ for file in $files; do
   else
     fail "$file differs between the two builds"
   fi
-done
-(cd "$one/dist" && sha256sum --quiet -c SHA256SUMS) && pass "sha256sum -c SHA256SUMS" ||
-  fail "sha256sum -c SHA256SUMS"
-# shasum (perl's, where sha256sum is missing: macOS, the BSDs) is
-# stricter: two blanks between the digest and the name, a line feed alone
-# at the end of a line.
-if command -v shasum >/dev/null; then
-  (cd "$one/dist" && shasum -a 256 --quiet -c SHA256SUMS) && pass "shasum -a 256 -c SHA256SUMS" ||
-    fail "shasum -a 256 -c SHA256SUMS"
-elif [ -n "${QHINT_REQUIRE_TOOLS:-}" ]; then
-  fail "not installed, and every test must run: shasum"
-else
-  echo "SKIPPED: shasum -a 256 -c SHA256SUMS: not installed: shasum"
-fi
-
-# The .debs as released are as clean as the ones cpack makes.
-if command -v lintian >/dev/null; then
-  report=$(lintian --display-info "$one"/dist/*.deb 2>&1 |
-    grep -v '^running with root privileges')
-  [ -z "$report" ] && pass "lintian" || fail "lintian: $report"
-fi
-
-# Every Linux package holds the same man page, completions and license as
-# the x86_64 one of its kind, byte for byte: only the program differs.
-unpack() {
-  local package=$1 into=$2
-  mkdir -p "$into"
-  case $package in
-    *.deb) dpkg-deb -x "$package" "$into" ;;
-    *.rpm) (cd "$into" && rpm2cpio "$package" | cpio -idm --quiet) ;;
-    *.tar.gz) tar -xzf "$package" -C "$into" --strip-components=1 ;;
-  esac
-}
-# digests DIR: every file but the program, with its digest.
-digests() { (cd "$1" && find . -type f ! -path '*/bin/qhint' -exec sha256sum {} + | LC_ALL=C sort -k 2); }
-declare -A sums
-for kind in '*.deb' '*.rpm' '*-linux-*.tar.gz'; do
-  reference=
-  for package in "$one"/dist/$kind; do
-    unpack "$package" "$work/x/$(basename "$package")"
-    got=$(digests "$work/x/$(basename "$package")")
-    case $package in
-      *_amd64.deb | *.x86_64.rpm | *-x86_64.tar.gz) reference=$got ;;
-    esac
-    sums[$(basename "$package")]=$got
-  done
-  for name in "${!sums[@]}"; do
-    [ "${sums[$name]}" = "$reference" ] && pass "$name: the x86_64 package's files" ||
-      fail "$name: other files than the x86_64 package's"
-  done
-  sums=()
 done
 finish

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# What the release files hold, as their users meet them: the source
+# What the release files hold, as their users meet them: the files of
+# the release, their checksums and the .debs' lint; the source
 # tarball built outside git and by rpmbuild -ta, the signatures of
 # SHA256SUMS and of the tarball, the Authenticode signatures of the
 # Windows files, both MSIs under wine, the winget and Scoop manifests,
@@ -25,6 +26,7 @@ installers   posix  wine wineserver wixl msibuild msiinfo faketime
 manifests    posix  python3 msiinfo unzip
 arch         posix  makepkg pacman bsdtar fakeroot gpg cmake make g++
 metadata     posix  dpkg-deb dpkg-gencontrol dpkg readelf msiinfo
+files        posix  sha256sum shasum lintian dpkg-deb rpm2cpio cpio
 '
 answer_groups "$@"
 usage_unless 3 3 "$@"
@@ -584,6 +586,93 @@ test_metadata() {
   modes=$(awk '$1 !~ /^(-rw-r--r--|-rwxr-xr-x|drwxr-xr-x)$/ { print $1, $NF }' <<<"$listing")
   [ -z "$modes" ] && pass "the source tarball's modes, 0644 and 0755" ||
     fail "the source tarball's modes: $(grep -c . <<<"$modes") entries of others, as $(head -n 3 <<<"$modes" | paste -sd, -)"
+}
+
+# The files of the release: every target's of the table, and no other
+# (dist.release makes them over a dist/ in which an earlier run left
+# files); the signatures; the checksums as sha256sum and shasum read them;
+# the .debs as clean as cpack's; and every Linux package with the x86_64
+# one's files but the program.
+test_files() {
+  listing() { (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort); }
+  local files expected
+  files=$(listing "$dist" | grep -v '\.asc$')
+  # For each target of the table that the dist builds, its files: for a
+  # Linux machine the .deb of its Debian name, the .rpm of its rpm name
+  # and the tarball of its machine; for Windows a zip and an installer, for
+  # DOS a zip, of its machine.
+  expected=$(
+    while read -r target kind of _ _ machine rpm _; do
+      [ "$of" = - ] || continue
+      case $kind in
+        linux)
+          echo "qhint_${version}_${target#linux-}.deb"
+          echo "qhint-$version-1.$rpm.rpm"
+          echo "qhint-$version-linux-$machine.tar.gz"
+          ;;
+        windows) printf '%s\n' "qhint-$version-$machine.zip" "qhint-$version-$machine.msi" ;;
+        dos) echo "qhint-$version-$machine.zip" ;;
+        *) echo "no files known for $target, of the kind $kind" ;;
+      esac
+    done < <(target_rows)
+    printf '%s\n' SHA256SUMS "qhint-$version.tar.gz" \
+      winget/Quandrel.Qhint.yaml winget/Quandrel.Qhint.installer.yaml \
+      winget/Quandrel.Qhint.locale.en-US.yaml scoop/qhint.json arch/PKGBUILD
+  )
+  expected=$(LC_ALL=C sort <<<"$expected")
+  [ "$files" = "$expected" ] && pass "the files of dist/, and nothing of an earlier run" ||
+    fail "dist/ holds other files: $(diff <(echo "$expected") <(echo "$files") | sed -n 's/^> /more: /p; s/^< /missing: /p' | paste -sd, -)"
+  local signature
+  for signature in SHA256SUMS.asc "qhint-$version.tar.gz.asc"; do
+    [ -f "$dist/$signature" ] && pass "$signature from a signed dist" || fail "no $signature from a signed dist"
+  done
+  grep -q -x "[0-9a-f]\{64\}  qhint-$version.tar.gz.asc" "$dist/SHA256SUMS" &&
+    pass "SHA256SUMS lists the tarball's signature" || fail "SHA256SUMS does not list qhint-$version.tar.gz.asc"
+
+  (cd "$dist" && sha256sum --quiet -c SHA256SUMS) && pass "sha256sum -c SHA256SUMS" ||
+    fail "sha256sum -c SHA256SUMS"
+  # shasum (perl's, where sha256sum is missing: macOS, the BSDs) is
+  # stricter: two blanks between the digest and the name, a line feed
+  # alone at the end of a line.
+  (cd "$dist" && shasum -a 256 --quiet -c SHA256SUMS) && pass "shasum -a 256 -c SHA256SUMS" ||
+    fail "shasum -a 256 -c SHA256SUMS"
+
+  # The .debs as released are as clean as the ones cpack makes.
+  local report
+  report=$(lintian --display-info "$dist"/*.deb 2>&1 | grep -v '^running with root privileges')
+  [ -z "$report" ] && pass "lintian" || fail "lintian: $report"
+
+  # Every Linux package holds the same man page, completions and license
+  # as the x86_64 one of its kind, byte for byte: only the program differs.
+  unpack() {
+    local package=$1 into=$2
+    mkdir -p "$into"
+    case $package in
+      *.deb) dpkg-deb -x "$package" "$into" ;;
+      *.rpm) (cd "$into" && rpm2cpio "$package" | cpio -idm --quiet) ;;
+      *.tar.gz) tar -xzf "$package" -C "$into" --strip-components=1 ;;
+    esac
+  }
+  # digests DIR: every file but the program, with its digest.
+  digests() { (cd "$1" && find . -type f ! -path '*/bin/qhint' -exec sha256sum {} + | LC_ALL=C sort -k 2); }
+  local -A sums
+  local kind reference package got name
+  for kind in '*.deb' '*.rpm' '*-linux-*.tar.gz'; do
+    reference=
+    for package in "$dist"/$kind; do
+      unpack "$package" "$work/x/$(basename "$package")"
+      got=$(digests "$work/x/$(basename "$package")")
+      case $package in
+        *_amd64.deb | *.x86_64.rpm | *-x86_64.tar.gz) reference=$got ;;
+      esac
+      sums[$(basename "$package")]=$got
+    done
+    for name in "${!sums[@]}"; do
+      [ "${sums[$name]}" = "$reference" ] && pass "$name: the x86_64 package's files" ||
+        fail "$name: other files than the x86_64 package's"
+    done
+    sums=()
+  done
 }
 
 run_group "$group"
