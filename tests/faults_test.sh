@@ -50,15 +50,19 @@ said() {
   grep -q -F -- "$2" "$work/$1.out" && pass "$1: the runner said: $2" || fail "$1: the runner never said: $2"
 }
 
+# fault SUITE FAULT FILE FIND REPLACE [TESTS]: a record of the catalogue.
+fault() {
+  printf 'fault: %s\nfile: %s\nfind: %s\nreplace: %s\nsuite: %s\n' "$2" "$3" "$4" "$5" "$1"
+  [ "$#" -lt 6 ] || printf 'tests: %s\n' "$6"
+  echo
+}
+
 test_script() {
   # The command that catches a fault of need.sh: a missing tool skips.
   skips='env -u QHINT_REQUIRE_TOOLS bash tests/need.sh qhint-no-such-tool -- true; test $? -eq 77'
 
   # entry FAULT FIND REPLACE: a record of the script suite, on tests/need.sh.
-  entry() {
-    printf 'fault: %s\nfile: tests/need.sh\nfind: %s\nreplace: %s\nsuite: script\ntests: %s\n\n' \
-      "$1" "$2" "$3" "$skips"
-  }
+  entry() { fault script "$1" tests/need.sh "$2" "$3" "$skips"; }
   caught=$(entry "a missing tool passes" "  exit 77" "  exit 0")
   survives=$(entry "a comment reworded" "# The command of a test that drives" "# The command of a test driving")
 
@@ -163,13 +167,6 @@ SUITES
   git -C "$top" add -A
   git -C "$top" -c user.name=test -c user.email=test@localhost commit -q -m project
   runner=$top/tests/faults.sh
-}
-
-# fault SUITE FAULT FILE FIND REPLACE [TESTS]: a record of the catalogue.
-fault() {
-  printf 'fault: %s\nfile: %s\nfind: %s\nreplace: %s\nsuite: %s\n' "$2" "$3" "$4" "$5" "$1"
-  [ "$#" -lt 6 ] || printf 'tests: %s\n' "$6"
-  echo
 }
 
 test_built() {
