@@ -53,13 +53,17 @@ ASM
   cc -nostdlib -static -no-pie -s -o "$1" "$1.S"
 }
 
+# clean COMMAND...: COMMAND in an empty environment but for a PATH of the
+# system's programs.
+clean() { env -i PATH=/usr/bin:/bin "$@"; }
+
 # system_calls LOG OUTPUT PROGRAM TOPIC: how many system calls PROGRAM
 # TOPIC makes in an empty environment, its output on /dev/null (OUTPUT
 # null) or on a terminal (script's); strace's log of them in LOG.
 system_calls() {
   local log=$1
   if [ "$2" = null ]; then
-    env -i PATH=/usr/bin:/bin strace -qq -o "$log" "$3" "$4" >/dev/null
+    clean strace -qq -o "$log" "$3" "$4" >/dev/null
   else
     script -qec "$(printf '%q ' env -i strace -qq -o "$log" "$3" "$4")" /dev/null \
       </dev/null >/dev/null

@@ -64,8 +64,6 @@ for row in "floor build/bench/floor-null" "floor build/bench/floor-pty" \
   }
 done
 
-clean() { env -i PATH=/usr/bin:/bin "$@"; }
-
 # instructions PROGRAM [TOPIC]
 instructions() {
   clean valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
