@@ -159,13 +159,16 @@ deb|27840|0|2.60|105001|100000|more than 1.05 times /bin/true's instructions (10
 deb|999999|0|9.00|1000|100000|-
 deb|27840|4|1.00|200000|100000|heap allocations,more than 1.05 times /bin/true's instructions (100000)
 GOALS
+  # Each case: qhint.com's size, and the goal missed, or -.
   local size
-  for size in 8192 8193; do
-    want=-
-    [ "$size" -le 8192 ] || want="more than 8 KB"
+  while read -r size want; do
+    [ -n "$size" ] || continue
     missed=$(dos_misses "$size")
     [ "${missed:--}" = "$want" ] && pass "DOS goal, $size bytes: $want" || fail "DOS goal, $size bytes: [$missed], not [$want]"
-  done
+  done <<'DOS'
+8192 -
+8193 more than 8 KB
+DOS
 
   # The kinds of program: the floor, made here as the benchmark makes it
   # from the screen the program writes; a statically linked program, as
