@@ -134,16 +134,7 @@ test_readme() {
        table { exit }' "$readme" >"$work/got"
   [ -s "$work/got" ] && pass "README.md has a table under ## Usage" ||
     fail "README.md has no table under ## Usage"
-  local row missing=0
-  while IFS= read -r row; do
-    fail "README.md's Usage table lacks the row of packaging/topics.txt: $row"
-    missing=1
-  done < <(grep -v -x -F -f "$work/got" "$work/want")
-  while IFS= read -r row; do
-    fail "README.md's Usage table has a row that packaging/topics.txt does not: $row"
-    missing=1
-  done < <(grep -v -x -F -f "$work/want" "$work/got")
-  if [ "$missing" -eq 0 ]; then
+  if both_ways row "README.md's Usage table" "$work/got" packaging/topics.txt "$work/want"; then
     cmp -s "$work/want" "$work/got" && pass "README.md's Usage table, as packaging/topics.txt gives it" ||
       fail "README.md's Usage table has the rows of packaging/topics.txt in another order"
   else
