@@ -10,10 +10,11 @@
 #   tests/readme.sh --list     prints each line, and who runs it
 #   tests/readme.sh --text     checks the documents' text alone
 #
-# A line that .ci/run holds as it stands is not run again: CI has run it
-# in this checkout already, and what it made is here for the lines after
-# it. The release files that the install lines take as downloaded are
-# those in dist/, copied to the top folder for the run.
+# A line that .ci/run holds as it stands, or that its loop over the
+# targets ran (build/ci-ran.txt), is not run again: CI has run it in this
+# checkout already, and what it made is here for the lines after it. The
+# release files that the install lines take as downloaded are those in
+# dist/, copied to the top folder for the run.
 #
 # What the documents install stays in a mount namespace of the run's own, in
 # which /usr and /var are overlays whose changes go to a tmpfs: cmake
