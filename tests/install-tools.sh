@@ -91,9 +91,9 @@ dist=("${test[@]}" cmake make g++ git dpkg-dev file zip g++-mingw-w64-x86-64
 # The checks of the sources' form: the C++ sources' format
 # (.clang-format) and the shell scripts' (.shellcheckrc).
 format=(clang-format shellcheck)
-# A fresh Debian root to run the README's commands in
-# (tests/fresh_debian.sh): debootstrap, Debian's keys to check what it
-# fetches, and git to hand it the commit.
+# A fresh Debian root to run the documents' quick start, test command and
+# release in (tests/fresh_debian.sh): debootstrap, Debian's keys to check
+# what it fetches, and git to hand it the commit.
 debootstrap=(debootstrap debian-archive-keyring git)
 
 dry_run=
