@@ -368,7 +368,7 @@ running=0
 for run in "${runs[@]}"; do
   dir=${run%/*}
   mkdir -p "$work/$dir"
-  rm -f "$work/$dir/status" "$work/$dir/survivors" "$work/$dir/verdicts"
+  rm -f "$work/$dir/status"
   (
     begun=$SECONDS
     run_suite "$run" >"$work/$dir.log" 2>&1
