@@ -36,20 +36,20 @@ if [ ! -f "$dist/$tarball" ]; then
 fi
 lst=$here/expected/lst.txt
 
-# sign: a throwaway key signs the tarball, as the release does, into
-# $work/$tarball.asc; its public half, as a packager exports it for
-# debian/upstream/signing-key.asc, into $work/signing-key.asc.
+# sign: a throwaway key, whose fingerprint is $signer, signs the tarball,
+# as the release does, into $work/$tarball.asc; its public half, as a
+# packager exports it for debian/upstream/signing-key.asc, into
+# $work/signing-key.asc.
 sign() {
   export GNUPGHOME=$work/gnupg
   mkdir -m 700 "$GNUPGHOME"
   trap 'gpgconf --kill gpg-agent 2>/dev/null; rm -rf "$work"' EXIT
   gpg --batch --passphrase '' --quick-gen-key 'Qhint Debian test <test@example.org>' \
     ed25519 sign never >/dev/null 2>&1 || { fail "gpg cannot make a key"; return 1; }
-  local key
-  key=$(gpg --batch --with-colons --list-secret-keys 2>/dev/null | awk -F: '$1 == "fpr" { print $10; exit }')
-  gpg --batch --armor --local-user "$key" --output "$work/$tarball.asc" \
+  signer=$(gpg --batch --with-colons --list-secret-keys 2>/dev/null | awk -F: '$1 == "fpr" { print $10; exit }')
+  gpg --batch --armor --local-user "$signer" --output "$work/$tarball.asc" \
     --detach-sign "$dist/$tarball" 2>/dev/null &&
-    gpg --batch --armor --export --export-options export-minimal "$key" \
+    gpg --batch --armor --export --export-options export-minimal "$signer" \
       >"$work/signing-key.asc" 2>/dev/null || { fail "gpg cannot sign $tarball"; return 1; }
 }
 
@@ -114,7 +114,11 @@ test_uscan() {
   cp -R "$dist/." "$served/"
   cp "$work/$tarball.asc" "$served/"
   uscan_case good
-  [ "$status" -eq 0 ] && grep -q 'Good signature' "$work/good.log" && pass "uscan: a good signature" ||
+  # Debian 12's uscan checks with gpgv, which says "Good signature";
+  # Debian 13's with sopv, which prints a line of the time and the key's
+  # fingerprints.
+  [ "$status" -eq 0 ] && grep -q -E "Good signature|^[^ ]+ $signer [0-9A-F]+ mode:" "$work/good.log" &&
+    pass "uscan: a good signature, by the release's key" ||
     { fail "uscan: the signed release (status $status)"; cat "$work/good.log"; }
   cmp -s "$work/good.got/qhint_$version.orig.tar.gz" "$dist/$tarball" &&
     cmp -s "$work/good.got/qhint_$version.orig.tar.gz.asc" "$work/$tarball.asc" &&
@@ -129,7 +133,7 @@ test_uscan() {
   cmp -s "$served/$tarball" "$dist/$tarball" && printf '\xaa' |
     dd of="$served/$tarball" bs=1 seek=$((size / 2)) conv=notrunc status=none
   uscan_case changed
-  [ "$status" -ne 0 ] && grep -q 'BAD signature' "$work/changed.log" &&
+  [ "$status" -ne 0 ] && grep -q -E 'BAD signature|NO_SIGNATURE' "$work/changed.log" &&
     [ ! -e "$work/changed.got/qhint_$version.orig.tar.gz" ] &&
     pass "uscan: refuses the tarball with one byte changed, its signature bad" ||
     { fail "uscan: took the tarball with one byte changed"; cat "$work/changed.log"; }

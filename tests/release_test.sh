@@ -488,16 +488,19 @@ test_arch() {
   [ "$recipe" = "$wanted" ] && pass "PKGBUILD: the release's tarball, its sha256sum and its key" ||
     fail "PKGBUILD: $(diff <(echo "$wanted") <(echo "$recipe"))"
 
+  # The release's key is copied too: the build user may not read the
+  # release's folder (below root's home, say).
   local dir=$work/arch
   mkdir -p "$dir/gnupg" && chmod 700 "$dir/gnupg" &&
-    cp "$dist/arch/PKGBUILD" "$dist/$tarball" "$dist/$tarball.asc" "$dir/" || { fail "cannot copy the recipe"; return; }
+    cp "$dist/arch/PKGBUILD" "$dist/$tarball" "$dist/$tarball.asc" "$release/key.asc" "$dir/" ||
+    { fail "cannot copy the recipe"; return; }
   local as=()
   if [ "$(id -u)" -eq 0 ]; then
     chmod 755 "$work" && chown -R nobody "$dir"
     as=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups)
   fi
   "${as[@]}" env -i HOME="$dir" PATH=/usr/local/bin:/usr/bin:/bin GNUPGHOME="$dir/gnupg" \
-    bash -c 'gpg --batch --import "$1" && cd "$2" && makepkg -d --noconfirm' - "$release/key.asc" "$dir" \
+    bash -c 'gpg --batch --import "$1" && cd "$2" && makepkg -d --noconfirm' - "$dir/key.asc" "$dir" \
     >"$work/makepkg.log" 2>&1 && pass "makepkg, with the tests" ||
     { fail "makepkg (its tail follows)"; tail -40 "$work/makepkg.log"; return; }
   grep -q 'tests passed, 0 tests failed out of [1-9]' <(sed -n '/Starting check()/,$p' "$work/makepkg.log") &&
