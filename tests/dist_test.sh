@@ -48,6 +48,15 @@ check_modes() {
     fail "dist/ made under the umask $2: ${odd//$'\n'/, }"
 }
 
+# earlier_dist CLONE: what an earlier run, of another version and with
+# other manifests, left in CLONE/dist: the files of this run alone must be
+# there at the end.
+earlier_dist() {
+  mkdir -p "$1/dist/winget" &&
+    touch "$1/dist/qhint-0.9.0.tar.gz.asc" "$1/dist/qhint-0.9.0.tar.gz" \
+      "$1/dist/winget/Quandrel.Qhint.locale.de-DE.yaml" || fail "cannot make an old dist/ in $1"
+}
+
 if [ "$step" = release ]; then
   clone=$keep/clone
   mkdir -p "$keep" || exit
@@ -69,12 +78,8 @@ if [ "$step" = release ]; then
       { echo "FAIL: cannot clone $source at $commit into $clone"; exit 1; }
   fi
 
-  # What an earlier run, of another version and with other manifests,
-  # left in dist/: the files of this one alone must be there at the end
-  # (release_test.sh files).
-  mkdir -p "$clone/dist/winget" &&
-    touch "$clone/dist/qhint-0.9.0.tar.gz.asc" "$clone/dist/qhint-0.9.0.tar.gz" \
-      "$clone/dist/winget/Quandrel.Qhint.locale.de-DE.yaml" || fail "cannot make an old dist/ in $clone"
+  # Which release_test.sh files finds gone.
+  earlier_dist "$clone"
 
   export GNUPGHOME=$keep/gnupg
   rm -rf "$GNUPGHOME" && mkdir -m 700 "$GNUPGHOME"
@@ -144,11 +149,7 @@ if [ -f "$one/codesign/cert.pem" ]; then
     { echo "FAIL: cannot copy the certificate"; exit 1; }
   codesign=(-DQHINT_CODESIGN_CERT="$other/home/cert.pem" -DQHINT_CODESIGN_KEY="$other/home/key.pem")
 fi
-# What an earlier run, with another version and other manifests, left in
-# dist/.
-mkdir -p "$two/dist/winget" &&
-  touch "$two/dist/qhint-0.9.0.tar.gz.asc" "$two/dist/qhint-0.9.0.tar.gz" \
-    "$two/dist/winget/Quandrel.Qhint.locale.de-DE.yaml" || fail "cannot make an old dist/ in $two"
+earlier_dist "$two"
 
 # The second as nobody, where root can make it so.
 as_other=()
