@@ -168,10 +168,9 @@ fi
 "${as_other[@]}" gpgconf --kill gpg-agent 2>/dev/null
 
 # Every file, in the folders too, but the gpg signatures.
-listing() { (cd "$1" 2>/dev/null && find . -type f | sed 's|^\./||' | LC_ALL=C sort); }
-files=$(listing "$one/dist" | grep -v '\.asc$')
-[ "$(listing "$two/dist")" = "$(listing "$one/dist")" ] && pass "the files of both dist/, nothing of an earlier run" ||
-  fail "the two dist/ folders hold different files: $(diff <(listing "$one/dist") <(listing "$two/dist") | sed -n 's/^> /the second alone: /p; s/^< /the first alone: /p' | paste -sd, -)"
+files=$(list_files "$one/dist" | grep -v '\.asc$')
+[ "$(list_files "$two/dist")" = "$(list_files "$one/dist")" ] && pass "the files of both dist/, nothing of an earlier run" ||
+  fail "the two dist/ folders hold different files: $(diff <(list_files "$one/dist") <(list_files "$two/dist") | sed -n 's/^> /the second alone: /p; s/^< /the first alone: /p' | paste -sd, -)"
 check_modes "$two/dist" 077
 
 # SHA256SUMS but for the lines of the gpg signatures.

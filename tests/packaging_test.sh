@@ -128,9 +128,6 @@ check_weekday() {
     fail "$1: the day of '$2' is a ${real:-day of no calendar}"
 }
 
-# list_files DIR: every file below DIR, relative to it, sorted.
-list_files() { (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort); }
-
 # check_runs QHINT [RUNNER...]: the program in a tree works, under the
 # runner given or else QHINT_RUNNER: it writes the list of commands byte
 # for byte, and a write to a full device ends it with status 1.

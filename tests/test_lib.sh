@@ -1,8 +1,8 @@
 # shellcheck shell=bash
 # Shared by the shell test scripts: their usage (tests/usage.sh), their groups, a work folder removed at
 # exit, counts of passed and failed checks, the closing line that CTest
-# shows, the closing screen's lines, the screen of a key and the examples
-# of a user's guide.
+# shows, the closing screen's lines, the files below a folder, the screen
+# of a key and the examples of a user's guide.
 #
 # Each script names its groups in $groups, one a line: the name, the
 # platforms whose build it tests (posix, win32, dos, separated by commas),
@@ -96,6 +96,9 @@ closing_screen() {
     "Please write \"Qhint lst\" to get a list of commands " \
     "supported by this version." ""
 }
+
+# list_files DIR: every file below DIR, relative to it, sorted.
+list_files() { (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort); }
 
 # key_screen KEY: the screen that the key KEY shows, as tests/keys.list
 # has it; nothing for no key.
