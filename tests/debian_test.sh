@@ -5,10 +5,8 @@
 # the tarball at the release's address and checks its signature, and
 # dpkg-buildpackage builds the source and binary packages from it, every
 # test passing in Debian's build. RELEASE is what tests/dist_test.sh
-# keeps: dist/ of its first clone, and url, the release's address.
-#
-# The tarball is signed here, by a throwaway key of a GNUPGHOME of this
-# test's own, as the key's owner signs it for a release.
+# keeps: dist/ of its first clone, signed, key.asc, the signing key's
+# public half, which the packager adds, and url, the release's address.
 #
 #   debian_test.sh GROUP SOURCE RELEASE
 #   debian_test.sh --groups PLATFORM
@@ -30,28 +28,19 @@ version=${QHINT_VERSION:?the version of the project, which CTest gives the test}
 source "$here/machines.sh"
 read -r host_debian _ < <(machine_rows | awk '$6 == "-"')
 tarball=qhint-$version.tar.gz
-if [ ! -f "$dist/$tarball" ]; then
-  echo "FAIL: no $tarball in $dist (tests/dist_test.sh keeps the release)"
-  exit 1
-fi
+for file in "$dist/$tarball" "$dist/$tarball.asc" "$release/key.asc"; do
+  if [ ! -f "$file" ]; then
+    echo "FAIL: no $file (tests/dist_test.sh keeps the release, signed)"
+    exit 1
+  fi
+done
 lst=$here/expected/lst.txt
-
-# sign: a throwaway key, whose fingerprint is $signer, signs the tarball,
-# as the release does, into $work/$tarball.asc; its public half, as a
-# packager exports it for debian/upstream/signing-key.asc, into
-# $work/signing-key.asc.
-sign() {
-  export GNUPGHOME=$work/gnupg
-  mkdir -m 700 "$GNUPGHOME"
-  trap 'gpgconf --kill gpg-agent 2>/dev/null; rm -rf "$work"' EXIT
-  gpg --batch --passphrase '' --quick-gen-key 'Qhint Debian test <test@example.org>' \
-    ed25519 sign never >/dev/null 2>&1 || { fail "gpg cannot make a key"; return 1; }
-  signer=$(gpg --batch --with-colons --list-secret-keys 2>/dev/null | awk -F: '$1 == "fpr" { print $10; exit }')
-  gpg --batch --armor --local-user "$signer" --output "$work/$tarball.asc" \
-    --detach-sign "$dist/$tarball" 2>/dev/null &&
-    gpg --batch --armor --export --export-options export-minimal "$signer" \
-      >"$work/signing-key.asc" 2>/dev/null || { fail "gpg cannot sign $tarball"; return 1; }
-}
+# The gpg that uscan and dpkg-source run, in a home of the test's own.
+export GNUPGHOME=$work/gnupg
+mkdir -m 700 "$GNUPGHOME"
+# The release key's fingerprint, which sopv names in its verdicts.
+signer=$(gpg --batch --with-colons --show-keys "$release/key.asc" 2>/dev/null |
+  awk -F: '$1 == "fpr" { print $10; exit }')
 
 # The watch file of the sources: the address it scans, its version
 # folder a pattern.
@@ -69,7 +58,7 @@ uscan_case() {
   cp -R "$source/packaging/debian" "$tree/debian"
   mkdir "$tree/debian/upstream"
   sed "s|$origin|http://127.0.0.1:$port|" "$watch" >"$tree/debian/watch"
-  cp "$work/signing-key.asc" "$tree/debian/upstream/"
+  cp "$release/key.asc" "$tree/debian/upstream/signing-key.asc"
   (cd "$tree" && env -u http_proxy -u https_proxy -u HTTP_PROXY -u HTTPS_PROXY \
     uscan --verbose --upstream-version 0 --destdir "$work/$name.got") \
     >"$work/$name.log" 2>&1
@@ -81,7 +70,6 @@ uscan_case() {
 # good, of all the files beside it; refuses it with one byte changed; and
 # refuses it without its signature.
 test_uscan() {
-  sign || return
   local url origin path
   url=$(cat "$release/url")
   origin=$(sed -E 's|^(https?://[^/]+).*|\1|' <<<"$url")
@@ -110,9 +98,8 @@ test_uscan() {
   fi
 
   local status
-  # Every file of the release, the tarball's signature beside it.
+  # Every file of the release, the tarball's signature among them.
   cp -R "$dist/." "$served/"
-  cp "$work/$tarball.asc" "$served/"
   uscan_case good
   # Debian 12's uscan checks with gpgv, which says "Good signature";
   # Debian 13's with sopv, which prints a line of the time and the key's
@@ -121,7 +108,7 @@ test_uscan() {
     pass "uscan: a good signature, by the release's key" ||
     { fail "uscan: the signed release (status $status)"; cat "$work/good.log"; }
   cmp -s "$work/good.got/qhint_$version.orig.tar.gz" "$dist/$tarball" &&
-    cmp -s "$work/good.got/qhint_$version.orig.tar.gz.asc" "$work/$tarball.asc" &&
+    cmp -s "$work/good.got/qhint_$version.orig.tar.gz.asc" "$dist/$tarball.asc" &&
     pass "uscan: qhint_$version.orig.tar.gz is the release's source tarball, its signature beside it" ||
     fail "uscan fetched other files than the source tarball and its signature: $(ls "$work/good.got")"
 
@@ -153,15 +140,14 @@ test_uscan() {
 # dh_auto_test, under Debian's own build flags. Then lintian, what the
 # .deb holds, and its qhint.
 test_debian() {
-  sign || return
   local build=$work/build top=$work/build/qhint-$version
   mkdir "$build"
   cp "$dist/$tarball" "$build/qhint_$version.orig.tar.gz"
-  cp "$work/$tarball.asc" "$build/qhint_$version.orig.tar.gz.asc"
+  cp "$dist/$tarball.asc" "$build/qhint_$version.orig.tar.gz.asc"
   tar -xzf "$build/qhint_$version.orig.tar.gz" -C "$build" || { fail "cannot unpack $tarball"; return; }
   cp -R "$top/packaging/debian" "$top/debian"
   mkdir "$top/debian/upstream"
-  cp "$work/signing-key.asc" "$top/debian/upstream/"
+  cp "$release/key.asc" "$top/debian/upstream/signing-key.asc"
 
   local full
   full=$(cd "$top" && dpkg-parsechangelog -S Version)

@@ -48,6 +48,15 @@ check_modes() {
     fail "dist/ made under the umask $2: ${odd//$'\n'/, }"
 }
 
+# earlier_dist CLONE: what an earlier run, of another version and with
+# other manifests, left in CLONE/dist: the files of this run alone must be
+# there at the end.
+earlier_dist() {
+  mkdir -p "$1/dist/winget" &&
+    touch "$1/dist/qhint-0.9.0.tar.gz.asc" "$1/dist/qhint-0.9.0.tar.gz" \
+      "$1/dist/winget/Quandrel.Qhint.locale.de-DE.yaml" || fail "cannot make an old dist/ in $1"
+}
+
 if [ "$step" = release ]; then
   clone=$keep/clone
   mkdir -p "$keep" || exit
@@ -69,12 +78,8 @@ if [ "$step" = release ]; then
       { echo "FAIL: cannot clone $source at $commit into $clone"; exit 1; }
   fi
 
-  # What an earlier run, of another version and with other manifests,
-  # left in dist/: the files of this one alone must be there at the end
-  # (release_test.sh files).
-  mkdir -p "$clone/dist/winget" &&
-    touch "$clone/dist/qhint-0.9.0.tar.gz.asc" "$clone/dist/qhint-0.9.0.tar.gz" \
-      "$clone/dist/winget/Quandrel.Qhint.locale.de-DE.yaml" || fail "cannot make an old dist/ in $clone"
+  # Which release_test.sh files finds gone.
+  earlier_dist "$clone"
 
   export GNUPGHOME=$keep/gnupg
   rm -rf "$GNUPGHOME" && mkdir -m 700 "$GNUPGHOME"
@@ -144,11 +149,7 @@ if [ -f "$one/codesign/cert.pem" ]; then
     { echo "FAIL: cannot copy the certificate"; exit 1; }
   codesign=(-DQHINT_CODESIGN_CERT="$other/home/cert.pem" -DQHINT_CODESIGN_KEY="$other/home/key.pem")
 fi
-# What an earlier run, with another version and other manifests, left in
-# dist/.
-mkdir -p "$two/dist/winget" &&
-  touch "$two/dist/qhint-0.9.0.tar.gz.asc" "$two/dist/qhint-0.9.0.tar.gz" \
-    "$two/dist/winget/Quandrel.Qhint.locale.de-DE.yaml" || fail "cannot make an old dist/ in $two"
+earlier_dist "$two"
 
 # The second as nobody, where root can make it so.
 as_other=()
@@ -167,10 +168,9 @@ fi
 "${as_other[@]}" gpgconf --kill gpg-agent 2>/dev/null
 
 # Every file, in the folders too, but the gpg signatures.
-listing() { (cd "$1" 2>/dev/null && find . -type f | sed 's|^\./||' | LC_ALL=C sort); }
-files=$(listing "$one/dist" | grep -v '\.asc$')
-[ "$(listing "$two/dist")" = "$(listing "$one/dist")" ] && pass "the files of both dist/, nothing of an earlier run" ||
-  fail "the two dist/ folders hold different files: $(diff <(listing "$one/dist") <(listing "$two/dist") | sed -n 's/^> /the second alone: /p; s/^< /the first alone: /p' | paste -sd, -)"
+files=$(list_files "$one/dist" | grep -v '\.asc$')
+[ "$(list_files "$two/dist")" = "$(list_files "$one/dist")" ] && pass "the files of both dist/, nothing of an earlier run" ||
+  fail "the two dist/ folders hold different files: $(diff <(list_files "$one/dist") <(list_files "$two/dist") | sed -n 's/^> /the second alone: /p; s/^< /the first alone: /p' | paste -sd, -)"
 check_modes "$two/dist" 077
 
 # SHA256SUMS but for the lines of the gpg signatures.

@@ -474,9 +474,7 @@ test_guide() {
   # The examples, each without what the guide says of it; one that writes
   # on the screen is run into a file of its own.
   local -a examples=() commands=() wants=() files=()
-  mapfile -t examples < <(awk '/^For example:$/ { inside = 1; next }
-    inside && /^    [^ ]/ { sub(/^    /, ""); sub(/  +.*$/, ""); print; seen = 1; next }
-    inside && seen && !/^$/ { exit }' "$work/guide")
+  mapfile -t examples < <(guide_examples "$work/guide")
   mapfile -t -O "${#examples[@]}" examples < <(awk '/a batch file can test:$/ { inside = 1; next }
     inside && /^      [^ ]/ { sub(/^      /, ""); print; seen = 1; next }
     inside && seen && !/^$/ { exit }' "$work/guide")
@@ -513,7 +511,7 @@ test_guide() {
       fail "an example of the DOS guide that this test cannot run: $command"
       continue
     fi
-    commands+=("$command") wants+=("$(awk -v key="$topic" '$1 == key { print $2 }' "$here/keys.list")")
+    commands+=("$command") wants+=("$(key_screen "$topic")")
     files+=("$file")
     n=$((n + 1))
   done

@@ -128,9 +128,6 @@ check_weekday() {
     fail "$1: the day of '$2' is a ${real:-day of no calendar}"
 }
 
-# list_files DIR: every file below DIR, relative to it, sorted.
-list_files() { (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort); }
-
 # check_runs QHINT [RUNNER...]: the program in a tree works, under the
 # runner given or else QHINT_RUNNER: it writes the list of commands byte
 # for byte, and a write to a full device ends it with status 1.
@@ -330,7 +327,7 @@ check_man_examples() {
       { fail "an example that is not qhint TOPIC: $command"; continue; }
     topic=${words[1]}
     topic=${topic#\'} topic=${topic%\'}
-    screen=$(awk -v key="$topic" '$1 == key { print $2 }' "$here/keys.list")
+    screen=$(key_screen "$topic")
     [ -n "$screen" ] || { fail "the example $command: no key $topic"; continue; }
     if "${runner[@]}" "$build/qhint" "$topic" | cat | cmp -s - "$here/expected/$screen.txt"; then
       pass "the man page's example $command"
@@ -967,14 +964,6 @@ test_zip() {
   check_windows_examples "$work/x/$name"
 }
 
-# guide_examples GUIDE: the commands the guide shows under "For example:",
-# one a line, each without the words that say what it does.
-guide_examples() {
-  tr -d '\r' <"$1" | awk '/^For example:$/ { inside = 1; next }
-    inside && /^    [^ ]/ { sub(/^    /, ""); sub(/  +.*$/, ""); print; seen = 1; next }
-    inside && seen && !/^$/ { exit }'
-}
-
 # check_guide_files GUIDE FOLDER: the files that the guide's Files section
 # names, with DOS's backslashes, are the files of FOLDER, the unpacked zip.
 check_guide_files() {
@@ -1036,7 +1025,7 @@ check_windows_examples() {
       continue
     fi
     local screen
-    screen=$(awk -v key="$topic" '$1 == key { print $2 }' "$here/keys.list")
+    screen=$(key_screen "$topic")
     if [ -n "$screen" ] && cmp -s "$file" <(sed 's/$/\r/' "$here/expected/$screen.txt"); then
       pass "the example $command"
     else

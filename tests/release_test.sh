@@ -597,9 +597,8 @@ test_metadata() {
 # the .debs as clean as cpack's; and every Linux package with the x86_64
 # one's files but the program.
 test_files() {
-  listing() { (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort); }
   local files expected
-  files=$(listing "$dist" | grep -v '\.asc$')
+  files=$(list_files "$dist" | grep -v '\.asc$')
   # For each target of the table that the dist builds, its files: for a
   # Linux machine the .deb of its Debian name, the .rpm of its rpm name
   # and the tarball of its machine; for Windows a zip and an installer, for

@@ -1,7 +1,8 @@
 # shellcheck shell=bash
 # Shared by the shell test scripts: their usage (tests/usage.sh), their groups, a work folder removed at
 # exit, counts of passed and failed checks, the closing line that CTest
-# shows, and the closing screen's lines.
+# shows, the closing screen's lines, the files below a folder, the screen
+# of a key and the examples of a user's guide.
 #
 # Each script names its groups in $groups, one a line: the name, the
 # platforms whose build it tests (posix, win32, dos, separated by commas),
@@ -94,6 +95,22 @@ closing_screen() {
     "Sorry, but \"$shown\" is not in my list..." "" \
     "Please write \"Qhint lst\" to get a list of commands " \
     "supported by this version." ""
+}
+
+# list_files DIR: every file below DIR, relative to it, sorted.
+list_files() { (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort); }
+
+# key_screen KEY: the screen that the key KEY shows, as tests/keys.list
+# has it; nothing for no key.
+key_screen() { awk -v key="$1" '$1 == key { print $2 }' "$(dirname "${BASH_SOURCE[0]}")/keys.list"; }
+
+# guide_examples GUIDE: the commands that a user's guide (DOS's or
+# Windows') shows under "For example:", one a line, each without the
+# words that say what it does.
+guide_examples() {
+  tr -d '\r' <"$1" | awk '/^For example:$/ { inside = 1; next }
+    inside && /^    [^ ]/ { sub(/^    /, ""); sub(/  +.*$/, ""); print; seen = 1; next }
+    inside && seen && !/^$/ { exit }'
 }
 
 # The checkers that decide many cases alike, here rather than inline in
