@@ -511,7 +511,10 @@ test_arch() {
   local root=$work/root package
   package=$(echo "$dir"/qhint-"$version"-1-*.pkg.tar.*)
   mkdir -p "$root/var/lib/pacman"
-  local pacman=(pacman --root "$root" --dbpath "$root/var/lib/pacman" --noconfirm)
+  # pacman's settings but the check of free space (CheckSpace), which reads
+  # the mounts in /etc/mtab, which a minimal root (debootstrap's) lacks.
+  printf '[options]\nArchitecture = auto\n' >"$work/pacman.conf"
+  local pacman=(pacman --config "$work/pacman.conf" --root "$root" --dbpath "$root/var/lib/pacman" --noconfirm)
   "${pacman[@]}" -U -dd "$package" >"$work/pacman.log" 2>&1 && pass "pacman -U into an empty root" ||
     { fail "pacman -U: $(tail -5 "$work/pacman.log")"; return; }
   "${pacman[@]}" -Qkk qhint >"$work/qkk.log" 2>&1 && grep -q ' 0 altered files' "$work/qkk.log" &&
