@@ -28,7 +28,11 @@
 # make the release files themselves, in clones of the copy's commit, and
 # the copy's own build would make them once more. Its faults are dealt
 # out to copies (DIR/dist-K) that run side by side, one for every four
-# cores, up to five, or N of them (--copies). A suite that cannot be run,
+# cores, two at least and five at most, or N of them (--copies), each
+# taking a run of faults in a row. The faults go in by suite and by file.
+# A suite's tests without a fault are not run again where CI has just
+# seen them pass on the commit this checkout holds, unchanged
+# (tests/proven.sh, build/proven/SUITE). A suite that cannot be run,
 # however many run beside it, and a fault that gets no verdict, are
 # errors too.
 # All of it is one block, which bash reads whole before it runs any of
@@ -39,12 +43,13 @@ set -uo pipefail
 export QHINT_REQUIRE_TOOLS=1
 top=$(cd "$(dirname "$0")/.." && pwd)
 source "$top/tests/usage.sh"
+source "$top/tests/proven.sh"
 catalogue=$top/tests/faults.txt
 work=$top/build/faults
 jobs=$((($(nproc) + 1) / 2))
 [ "$jobs" -ge 4 ] || jobs=4
 dist_copies=$(($(nproc) / 4))
-[ "$dist_copies" -ge 1 ] || dist_copies=1
+[ "$dist_copies" -ge 2 ] || dist_copies=2
 [ "$dist_copies" -le 5 ] || dist_copies=5
 suites=()
 while [ "$#" -gt 0 ]; do
@@ -169,6 +174,13 @@ for ((i = 0; i <= n; i++)); do
   fi
 done
 
+# The order the faults are put in: by suite, and within a suite by file,
+# so that the faults that one copy takes in a row remake the same outputs;
+# within a file, in the catalogue's order.
+mapfile -t order < <(for ((i = 0; i <= n; i++)); do
+  printf '%s\t%s\t%d\n' "${suite[i]}" "${file[i]}" "$i"
+done | LC_ALL=C sort -t $'\t' -k1,1 -k2,2 -k3,3n | cut -f3)
+
 # The suites to run, in the catalogue's order, but dist first: it makes
 # every release file several times, and would otherwise finish long after
 # the rest.
@@ -181,8 +193,8 @@ done
 for name in "${suites[@]}"; do
   [[ " ${wanted[*]} " == *" $name "* ]] || error "no fault of the suite '$name' in $catalogue"
 done
-# The runs: one a suite, but dist, whose faults go to dist-0, dist-1, ...
-# in turn, as many copies as it has faults, up to $dist_copies.
+# The runs: one a suite, but dist, whose faults are shared out to dist-0,
+# dist-1, ..., as many copies as it has faults, up to $dist_copies.
 runs=()
 for name in "${wanted[@]}"; do
   if [ "$name" = dist ]; then
@@ -261,13 +273,17 @@ run_tests() {
 verdict() { echo "$1" | tee -a "$work/$dir/verdicts"; }
 
 # mine I: whether fault I is this run's: of its suite, and for a suite
-# dealt out to several copies, every COUNT-th from the copy's own place.
-# The first copy, which alone runs the tests without a fault first, is
-# dealt its first fault last, and so one fewer where they do not go round.
+# dealt out to several copies, of the copy's own share: the suite's faults
+# in their order cut into COUNT runs of faults in a row, as long as can be
+# alike, so that a copy takes the faults of one file one after another.
+# The first copy, which alone may run the tests without a fault first, is
+# dealt the shorter run where they differ. $place counts the suite's
+# faults so far, of $total.
 mine() {
   [ "${suite[$1]}" = "$name" ] || return 1
+  local owner=$((copies - 1 - (total - 1 - place) * copies / total))
   place=$((place + 1))
-  [ $((place % copies)) -eq "$copy" ]
+  [ "$owner" -eq "$copy" ]
 }
 
 # run_suite RUN: every fault of it, a verdict for each, and the survivors
@@ -279,12 +295,13 @@ run_suite() {
     dir=${1%/*} copies=${1#*/}
     name=${dir%-*} copy=${dir##*-}
   fi
-  local src=$work/$dir/src base i regex="" whole=no matched
+  local src=$work/$dir/src base i regex="" whole=no matched total=0
   : >"$work/$dir/survivors"
   : >"$work/$dir/verdicts"
   base=$(prepare "$dir") || { verdict "ERROR $dir: the copy could not be made"; return 2; }
   for ((i = 0; i <= n; i++)); do
     [ "${suite[i]}" = "$name" ] || continue
+    total=$((total + 1))
     if [ -z "${tests[i]}" ]; then
       whole=yes
     elif [ "$name" != script ]; then
@@ -302,10 +319,13 @@ run_suite() {
       return 2
     }
     if [ "$copy" -eq 0 ]; then
-      run_tests "$name" "$src" "$regex" || {
+      # Unless CI has just seen them pass on this very commit.
+      if proven_by_ci "$top" "$name"; then
+        echo "== $name passed on this commit already (build/proven/$name): its tests are not run again without a fault"
+      elif ! run_tests "$name" "$src" "$regex"; then
         verdict "ERROR $dir: the copy without a fault fails its tests"
         return 2
-      }
+      fi
       # A regex that matches no test would fail its run for want of
       # tests, and so seem to catch its fault.
       for ((i = 0; i <= n; i++)); do
@@ -328,7 +348,7 @@ run_suite() {
     done
   fi
   local target text caught
-  for ((i = 0; i <= n; i++)); do
+  for i in "${order[@]}"; do
     mine "$i" || continue
     target=$src/${file[i]}
     read_text "$target"

@@ -124,7 +124,7 @@ test_script() {
 make_project() {
   local top=$work/project suite presets=""
   mkdir -p "$top/tests"
-  cp "$here/faults.sh" "$here/usage.sh" "$top/tests/"
+  cp "$here/faults.sh" "$here/usage.sh" "$here/proven.sh" "$top/tests/"
   cat >"$top/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.25)
 project(project NONE)
@@ -240,6 +240,57 @@ test_built() {
   sed -n '/these faults survived:/,$p' "$work/copies.out" >"$work/survivors"
   grep -q "dist: a note reworded" "$work/survivors" && grep -q "dist: the first note reworded" "$work/survivors" &&
     pass "copies: both survivors named" || fail "copies: not both survivors named: $(cat "$work/survivors")"
+
+  # Faults of two files, given turn about, dealt out to two copies: each
+  # copy takes one file's faults, one after the other.
+  {
+    fault dist "the value is wrong" value.txt good bad '^value$'
+    fault dist "a note reworded" notes.txt "another note" "one more note" '^value$'
+    fault dist "the value is empty" value.txt good "" '^value$'
+    fault dist "the first note reworded" notes.txt "a note" "a first note" '^value$'
+  } >"$work/rows.txt"
+  run rows 1 "$work/copies-rows" --copies 2
+  local copy
+  for copy in 0 1; do
+    sed -n 's/^\(caught\|SURVIVED\) (dist): \([^,(]*\).*/\2/p' "$work/copies-rows/dist-$copy/verdicts" |
+      sed 's/ *$//' | paste -sd'|' - >"$work/rows-$copy"
+  done
+  [ "$(cat "$work/rows-0")" = "a note reworded|the first note reworded" ] &&
+    [ "$(cat "$work/rows-1")" = "the value is wrong|the value is empty" ] &&
+    pass "rows: each copy takes the faults of one file in a row" ||
+    fail "rows: the copies took: $(cat "$work/rows-0"); $(cat "$work/rows-1")"
+
+  # A suite whose tests fail without a fault is still an error with a
+  # stamp of another commit, or of this one with a file changed since;
+  # with a stamp of the commit the checkout holds, its tests are not run
+  # again first, and the fault (which makes them pass) survives.
+  source "$here/proven.sh"
+  local top=$work/project commit
+  commit=$(git -C "$top" rev-parse HEAD)
+  fault failing "the value is wrong" value.txt good bad '^value$' >"$work/stamp.txt"
+  env -u QHINT_REQUIRE_TOOLS bash -c 'source "$1/tests/proven.sh" && proven_mark "$1" failing' _ "$top"
+  [ ! -e "$top/build/proven/failing" ] && pass "stamp: none made where a test may have been skipped" ||
+    fail "stamp: made without QHINT_REQUIRE_TOOLS"
+  mkdir -p "$top/build/proven"
+  echo "failing 0000000000000000000000000000000000000000" >"$top/build/proven/failing"
+  cp "$work/stamp.txt" "$work/stamp-other.txt"
+  run stamp-other 2 "$work/copies-stamp"
+  said stamp-other "ERROR failing: the copy without a fault fails its tests"
+  QHINT_REQUIRE_TOOLS=1 proven_mark "$top" failing
+  [ "$(cat "$top/build/proven/failing")" = "failing $commit" ] && pass "stamp: made for the commit" ||
+    fail "stamp: not made for the commit: $(cat "$top/build/proven/failing")"
+  echo changed >>"$top/notes.txt"
+  cp "$work/stamp.txt" "$work/stamp-changed.txt"
+  run stamp-changed 2 "$work/copies-stamp"
+  said stamp-changed "ERROR failing: the copy without a fault fails its tests"
+  git -C "$top" checkout -q -- notes.txt
+  cp "$work/stamp.txt" "$work/stamp-trusted.txt"
+  run stamp-trusted 1 "$work/copies-stamp"
+  said stamp-trusted "SURVIVED (failing): the value is wrong"
+  grep -q "passed on this commit already" "$work/copies-stamp/failing.log" &&
+    pass "stamp-trusted: the log says why the tests were not run first" ||
+    fail "stamp-trusted: the log does not say why the tests were not run first"
+  rm -rf "$top/build/proven"
 
   # A script fault's command must pass without the fault.
   fault script "the value is wrong" value.txt good bad 'false' >"$work/script-fails.txt"
