@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs README.md's quick start and CONTRIBUTING.md's test command on a
+# Runs README.md's quick start and test command on a
 # fresh Debian system, as a new user would meet them: debootstrap's minimal root, then
 # only what the quick start names (cmake, g++ and make, and git to clone
 # the commit under test), and no test may be skipped. Then apt works out
