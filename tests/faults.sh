@@ -36,7 +36,9 @@
 # however many run beside it, and a fault that gets no verdict, are
 # errors too.
 # All of it is one block, which bash reads whole before it runs any of
-# it: the script can be edited while it runs.
+# it: the script can be edited while it runs. Its functions are run by
+# pool_start, which shellcheck cannot follow.
+# shellcheck disable=SC2317
 {
 set -uo pipefail
 # A test skipped for want of a tool would let its fault pass unseen.
@@ -44,6 +46,7 @@ export QHINT_REQUIRE_TOOLS=1
 top=$(cd "$(dirname "$0")/.." && pwd)
 source "$top/tests/usage.sh"
 source "$top/tests/proven.sh"
+source "$top/tests/pool.sh"
 catalogue=$top/tests/faults.txt
 work=$top/build/faults
 jobs=$((($(nproc) + 1) / 2))
@@ -383,28 +386,26 @@ run_suite() {
 # Each run writes its own status, which is read back when all are done:
 # what `wait -n` reports is only which one to start the next after, and
 # a run that ended without a word (killed, say) is a run that failed.
+# one RUN: run_suite in a job of its own, logged, its verdicts shown and
+# its status written where the end reads it.
+one() (
+  local dir=${1%/*} begun=$SECONDS result
+  run_suite "$1" >"$work/$dir.log" 2>&1
+  result=$?
+  cat "$work/$dir/verdicts"
+  echo "-- $dir: $((SECONDS - begun)) s, log in $work/$dir.log"
+  echo "$result" >"$work/$dir/status"
+  exit "$result"
+)
 started=$SECONDS
-running=0
+pool_jobs=$jobs
 for run in "${runs[@]}"; do
   dir=${run%/*}
   mkdir -p "$work/$dir"
   rm -f "$work/$dir/status"
-  (
-    begun=$SECONDS
-    run_suite "$run" >"$work/$dir.log" 2>&1
-    result=$?
-    cat "$work/$dir/verdicts"
-    echo "-- $dir: $((SECONDS - begun)) s, log in $work/$dir.log"
-    echo "$result" >"$work/$dir/status"
-    exit "$result"
-  ) &
-  running=$((running + 1))
-  if [ "$running" -ge "$jobs" ]; then
-    wait -n
-    running=$((running - 1))
-  fi
+  pool_start one "$run"
 done
-wait
+pool_wait
 
 status=0
 survivors="" verdicts=0

@@ -15,7 +15,10 @@
 # without a fault, a regex of tests that matches none, a build that a
 # fault broke for good, a suite that cannot be configured (whatever runs
 # beside it), and a script fault whose command fails without the fault,
-# are errors; every dist fault, dealt out to copies, gets its verdict.
+# are errors; every dist fault, dealt out to copies, gets its verdict,
+# and each copy takes one file's faults in a row; a suite's tests are
+# not run first without a fault only where a stamp stands for the very
+# commit the checkout holds, unchanged (tests/proven.sh).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/test_lib.sh"
@@ -124,7 +127,7 @@ test_script() {
 make_project() {
   local top=$work/project suite presets=""
   mkdir -p "$top/tests"
-  cp "$here/faults.sh" "$here/usage.sh" "$here/proven.sh" "$top/tests/"
+  cp "$here/faults.sh" "$here/usage.sh" "$here/proven.sh" "$here/pool.sh" "$top/tests/"
   cat >"$top/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.25)
 project(project NONE)

@@ -11,7 +11,8 @@
 # fails it where every test must run (QHINT_REQUIRE_TOOLS), alone and as
 # CTest runs it. every_machine: tests/every_machine.sh, its cmake a
 # stand-in, passes when every machine passes and fails, naming it, when
-# any one fails. bench: the arithmetic of bench/figures.sh, each ratio
+# any one fails. pool: tests/pool.sh runs as many jobs at a time as it is
+# told, no more and no fewer, and waits for them all. bench: the arithmetic of bench/figures.sh, each ratio
 # and each goal met or missed, from known figures, and each kind of
 # program the benchmark times told from the others.
 set -u
@@ -20,6 +21,7 @@ source "$here/test_lib.sh"
 groups='
 need           posix  ctest
 every_machine  posix
+pool           posix
 bench          posix  cc readelf strace script
 '
 answer_groups "$@"
@@ -191,6 +193,46 @@ DOS
       [ "$got" = "$want" ] && pass "$name taken for $kind: $want" || fail "$name taken for $kind: $got, not $want"
     done
   done
+}
+
+test_pool() {
+  source "$here/pool.sh"
+  # One at a time: each job ends before the next starts.
+  # shellcheck disable=SC2317 # run by pool_start
+  job() {
+    echo "start $1" >>"$work/pool.log"
+    sleep 0.2
+    echo "end $1" >>"$work/pool.log"
+  }
+  local i
+  pool_jobs=1
+  for i in 1 2 3; do pool_start job "$i"; done
+  pool_wait
+  [ "$(paste -sd, "$work/pool.log")" = "start 1,end 1,start 2,end 2,start 3,end 3" ] &&
+    pass "one job at a time: each ends before the next starts" ||
+    fail "one job at a time, but they ran: $(paste -sd, "$work/pool.log")"
+  # Two at a time: the first, which waits for the second to start, sees it.
+  # shellcheck disable=SC2317 # run by pool_start
+  first() {
+    local i
+    for ((i = 0; i < 100; i++)); do
+      [ -e "$work/second" ] && { echo together >"$work/first"; return; }
+      sleep 0.1
+    done
+    echo alone >"$work/first"
+  }
+  pool_jobs=2
+  pool_start first
+  pool_start touch "$work/second"
+  pool_wait
+  [ "$(cat "$work/first")" = together ] && pass "two jobs at a time: the second starts while the first runs" ||
+    fail "two jobs at a time, but the second started only after the first: $(cat "$work/first")"
+  # pool_wait returns once every job has ended.
+  pool_jobs=3
+  pool_start sh -c 'sleep 0.3; echo ended >"$1"' _ "$work/last"
+  pool_wait
+  [ "$(cat "$work/last" 2>/dev/null)" = ended ] && pass "the pool waited for its last job" ||
+    fail "the pool did not wait for its last job"
 }
 
 run_group "$2"
