@@ -19,12 +19,20 @@
 # and each copy takes one file's faults in a row; a suite's tests are
 # not run first without a fault only where a stamp stands for the very
 # commit the checkout holds, unchanged (tests/proven.sh).
+# records: each escape of a record's text (\n, \t, \\) finds what it
+# stands for, a file's last line feed among it, and any other backslash,
+# or a replacement that is the text itself, is an error.
+# rerun: a second run over the same copies, after a change to the
+# project between, gives its verdicts on the code as it is then: a file
+# changed is changed in the copy, and one no longer tracked is gone.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/test_lib.sh"
 groups='
 script  posix  git
 built   posix  git cmake
+records posix  git cmake
+rerun   posix  git cmake
 '
 answer_groups "$@"
 usage_unless 1 1 "$@"
@@ -299,6 +307,61 @@ test_built() {
   fault script "the value is wrong" value.txt good bad 'false' >"$work/script-fails.txt"
   run script-fails 2 "$copies"
   said script-fails "ERROR script: the command fails without the fault: false"
+}
+
+# commit_project MESSAGE: the project's changes committed.
+commit_project() {
+  git -C "$work/project" add -A &&
+    git -C "$work/project" -c user.name=test -c user.email=test@localhost commit -q -m "$1"
+}
+
+test_records() {
+  make_project
+  local top=$work/project copies=$work/copies-records
+  printf 'one\ttwo\nback\\slash\nthe last line\n' >"$top/odd.txt"
+  commit_project "a file of tabs, backslashes and a last line feed"
+  # Each a script fault whose command fails only where the text that the
+  # escape stands for was found and replaced.
+  {
+    fault script "a tab found" odd.txt 'one\ttwo' 'one two' "grep -q \"\$(printf 'one\\ttwo')\" odd.txt"
+    fault script "a backslash found" odd.txt 'back\\slash' 'backslash' "grep -qF 'back\\slash' odd.txt"
+    fault script "two lines found" odd.txt 'two\nback' 'two back' "[ \"\$(wc -l <odd.txt)\" -eq 3 ]"
+    fault script "the last line feed found" odd.txt 'line\n' 'line' "[ \"\$(tail -c 1 odd.txt | od -An -c | tr -d ' ')\" = '\\n' ]"
+  } >"$work/escapes.txt"
+  run escapes 0 "$copies"
+  local name
+  for name in "a tab found" "a backslash found" "two lines found" "the last line feed found"; do
+    said escapes "caught (script): $name"
+  done
+
+  fault script "an unknown escape" odd.txt 'one\qtwo' 'x' true >"$work/unknown-escape.txt"
+  run unknown-escape 2 "$copies"
+  said unknown-escape "a backslash that is no \n, \t or \\"
+
+  fault script "nothing changed" value.txt good good 'grep -qx good value.txt' >"$work/no-op.txt"
+  run no-op 2 "$copies"
+  said no-op "the replacement is the text itself"
+}
+
+test_rerun() {
+  make_project
+  local top=$work/project copies=$work/copies-rerun
+  echo gone >"$top/gone.txt"
+  commit_project "a file that will go"
+  fault good "the value is wrong" value.txt good bad '^value$' >"$work/first.txt"
+  run first 0 "$copies"
+  said first "caught (good): the value is wrong"
+
+  # The test made blind, the file untracked, between the two runs: the
+  # fault now survives, and the copy holds no gone.txt.
+  printf 'exit 0\n' >"$top/check.sh"
+  git -C "$top" rm -q gone.txt
+  commit_project "the test that sees nothing, and gone.txt gone"
+  cp "$work/first.txt" "$work/second.txt"
+  run second 1 "$copies"
+  said second "SURVIVED (good): the value is wrong"
+  [ ! -e "$copies/good/src/gone.txt" ] && pass "second: a file no longer tracked is gone from the copy" ||
+    fail "second: a file no longer tracked is still in the copy"
 }
 
 run_group "$1"
