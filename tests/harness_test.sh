@@ -2,7 +2,8 @@
 # The test scripts' own machinery, fed cases whose verdict is known: a
 # check that fails must fail its group and its CTest test, a group that
 # checks nothing must fail, and each checker that decides many cases
-# (tests/test_lib.sh) must take what is right and refuse what is not.
+# (tests/test_lib.sh) must take what is right and refuse what is not;
+# a script whose groups and test_ functions differ is refused.
 #
 #   harness_test.sh GROUP
 #   harness_test.sh --groups PLATFORM
@@ -20,6 +21,7 @@ cache_entry   posix
 crlf_text     posix,win32,dos
 topic_filter  posix,win32
 usage         posix
+group_list    posix
 '
 answer_groups "$@"
 usage_unless 1 1 "$@"
@@ -244,6 +246,39 @@ test_usage() {
       fi
     done
   done
+}
+
+# A script's list of groups and its test_ functions must be the same
+# names: a function without its group would never run, a group without
+# its function could not.
+test_group_list() {
+  local case listed defined want name status groups
+  # Each case: the groups listed, the functions defined, and the line of
+  # the difference that --groups must name, or none where they agree.
+  while IFS='|' read -r case listed defined want; do
+    [ -n "$case" ] || continue
+    groups=$'\n'
+    for name in $listed; do groups+="$name posix"$'\n'; done
+    {
+      printf 'source %q\ngroups=%q\nanswer_groups "$@"\n' "$here/test_lib.sh" "$groups"
+      for name in $defined; do printf 'test_%s() { pass %s; }\n' "$name" "$name"; done
+      printf 'run_group "$1"\n'
+    } >"$work/list.sh"
+    bash "$work/list.sh" --groups posix >"$work/out" 2>"$work/err"
+    status=$?
+    if [ -z "$want" ]; then
+      [ "$status" -eq 0 ] && [ "$(paste -sd' ' "$work/out")" = "$listed" ] &&
+        pass "$case: the groups listed" || fail "$case: status $status, said: $(cat "$work/out" "$work/err")"
+    else
+      [ "$status" -eq 1 ] && grep -q -x -F -- "$want" "$work/err" &&
+        pass "$case: refused, naming $want" ||
+        fail "$case: status $status, not 1 naming '$want'; said: $(cat "$work/out" "$work/err")"
+    fi
+  done <<'CASES'
+alike|one two|two one|
+a function without its group|one|one three|> three
+a group without its function|one two|one|< two
+CASES
 }
 
 run_group "$group"

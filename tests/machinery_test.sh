@@ -56,6 +56,10 @@ test_need() {
   expect "a tool missing: skipped" 77 "SKIPPED: not installed: $missing" "${unset[@]}" sh "$missing" -- true
   expect "a tool missing, every test required: failed" 1 \
     "FAIL: not installed, and every test must run: $missing" "${required[@]}" sh "$missing" -- true
+  expect "two tools missing: skipped, naming both" 77 "SKIPPED: not installed: $missing $missing-2" \
+    "${unset[@]}" "$missing" sh "$missing-2" -- true
+  expect "two tools missing, every test required: failed, naming both" 1 \
+    "FAIL: not installed, and every test must run: $missing $missing-2" "${required[@]}" "$missing" sh "$missing-2" -- true
   expect "a tool missing, no command: skipped" 77 "SKIPPED: not installed: $missing" "${unset[@]}" "$missing" --
   expect "a tool missing, no command, every test required: failed" 1 \
     "FAIL: not installed, and every test must run: $missing" "${required[@]}" "$missing" --
