@@ -73,9 +73,15 @@ set(configured
 string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
 list(APPEND configured
   "QHINT_LINK_FLAGS=${CMAKE_EXE_LINKER_FLAGS} ${CMAKE_EXE_LINKER_FLAGS_${build_type}}")
-qhint_add_script_tests(packaging_test.sh packaging
-  ARGS ${PROJECT_BINARY_DIR} $<TARGET_FILE:qhint_list_topics> SKIP ${unpackaged}
-  ENVIRONMENT ${environment} QHINT_TRIPLET=${triplet} ${configured})
+# Three scripts check it: the installed tree and the man page
+# (install_test.sh), the shell completions (completion_test.sh) and the
+# Linux packages (linux_packages_test.sh), each group a test
+# packaging.GROUP.
+foreach(script IN ITEMS install_test.sh completion_test.sh linux_packages_test.sh)
+  qhint_add_script_tests(${script} packaging
+    ARGS ${PROJECT_BINARY_DIR} $<TARGET_FILE:qhint_list_topics> SKIP ${unpackaged}
+    ENVIRONMENT ${environment} QHINT_TRIPLET=${triplet} ${configured})
+endforeach()
 
 # Every list of the topics held to the program's own table, and README.md's
 # Usage table to the one the documents are made from.

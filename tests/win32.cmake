@@ -6,7 +6,7 @@ qhint_add_reproducible_tests()
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
   # Nothing runs a Windows program here: every test is there, skipped.
   qhint_groups(e2e_test.sh e2e)
-  qhint_groups(packaging_test.sh packaging)
+  qhint_groups(zip_test.sh packaging)
   list(TRANSFORM e2e_groups PREPEND e2e. OUTPUT_VARIABLE e2e_tests)
   list(TRANSFORM packaging_groups PREPEND packaging. OUTPUT_VARIABLE packaging_tests)
   foreach(test IN ITEMS unit ${e2e_tests} ${packaging_tests})
@@ -24,7 +24,7 @@ qhint_add_unit_tests(
 add_executable(qtest qtest-win32.cc)
 target_link_libraries(qtest PRIVATE qhint_flags)
 qhint_add_script_tests(e2e_test.sh e2e ARGS $<TARGET_FILE:qhint> TESTS e2e_tests)
-qhint_add_script_tests(packaging_test.sh packaging
+qhint_add_script_tests(zip_test.sh packaging
   ARGS ${PROJECT_BINARY_DIR} none TESTS packaging_tests)
 
 # Every test shares one wine server and a prefix in the build tree, which
