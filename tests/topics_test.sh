@@ -141,9 +141,9 @@ test_readme() {
     echo "(cmake -P packaging/topics.cmake writes the rows anew)"
   fi
   # The screen of `qhint lst` that README.md shows: a text block that
-  # starts with the banner and goes on as tests/expected/lst.txt, without
-  # the blanks at the ends of its lines.
-  sed 's/ *$//' "$here/expected/lst.txt" >"$work/lst"
+  # starts with the banner and goes on as tests/expected/lst.txt, byte for
+  # byte, the blanks at the ends of its lines too.
+  cp "$here/expected/lst.txt" "$work/lst"
   awk -v first="$(sed -n 3p "$work/lst")" '
     /^```text$/ { block = 1; text = ""; has = 0; next }
     block && /^```$/ { block = 0; if (has && !done) { printf "%s", text; done = 1 }; next }
