@@ -116,7 +116,9 @@ PROBE
 # a unit-test source, a suite of its own (INSTANCE/SUITE.* for a
 # parameterized one), and each suite one of the catalogue's. The other
 # way, every test that the CMake files register, and every unit-test
-# source, has its row.
+# source, has its row (test_guide, below).
+
+# guide_rows: the rows of that table, its head left out.
 guide_rows() {
   awk '/^## / { table = ($0 == "## Where each behaviour is proven") }
     table && /^\| / && !/^\| Behaviour \|/' "$top/tests/README.md"
