@@ -3,7 +3,9 @@
 # check that fails must fail its group and its CTest test, a group that
 # checks nothing must fail, and each checker that decides many cases
 # (tests/test_lib.sh) must take what is right and refuse what is not;
-# a script whose groups and test_ functions differ is refused.
+# a script whose groups and test_ functions differ is refused. And the
+# guide to the tests (tests/README.md) must name only the tests there
+# are, and all of them.
 #
 #   harness_test.sh GROUP
 #   harness_test.sh --groups PLATFORM
@@ -22,6 +24,7 @@ crlf_text     posix,win32,dos
 topic_filter  posix,win32
 usage         posix
 group_list    posix
+guide         posix
 '
 answer_groups "$@"
 usage_unless 1 1 "$@"
@@ -104,6 +107,112 @@ PROBE
     fi
     pass "CTest, group $name: $verdict"
   done <<<"$verdict_cases"
+}
+
+# The guide to the tests (tests/README.md) names only what there is, and
+# everything that CTest runs: each file of its table (a script below
+# tests/, or a path from the top) is there, each group a row gives is one
+# of its script's (or, for a script without groups, a word of its usage),
+# each CTest name one that the CMake files register for that row's file
+# (PREFIX.GROUP of one of the row's groups, PREFIX.* for them all) or, for
+# a unit-test source, a suite of its own (INSTANCE/SUITE.* for a
+# parameterized one), and each suite one of the catalogue's. The other
+# way, every test that the CMake files register, and every unit-test
+# source, has its row (test_guide, below).
+
+# guide_rows: the rows of that table, its head left out.
+guide_rows() {
+  awk '/^## / { table = ($0 == "## Where each behaviour is proven") }
+    table && /^\| / && !/^\| Behaviour \|/' "$top/tests/README.md"
+}
+
+# registered_tests: each test that the CMake files register, as NAME FILE,
+# FILE the script that it runs or the CMake file that registers it
+# (qhint_tests for the unit tests' one test of a cross build). A script's
+# tests are PREFIX.GROUP for each group that it has on the platforms of
+# the file that registers it: tests/PLATFORM.cmake its own,
+# tests/CMakeLists.txt every one's, the top CMakeLists.txt (the dist's)
+# posix.
+registered_tests() {
+  local file platforms kind name owner platform
+  for file in CMakeLists.txt tests/CMakeLists.txt tests/*.cmake; do
+    case $file in
+      CMakeLists.txt) platforms=posix ;;
+      tests/CMakeLists.txt) platforms="posix win32 dos" ;;
+      *) platforms=$(basename "$file" .cmake) ;;
+    esac
+    while read -r kind name owner; do
+      if [ "$kind" = script ]; then
+        for platform in $platforms; do
+          bash "$top/tests/$owner" --groups "$platform" 2>/dev/null |
+            awk -v prefix="$name" -v owner="tests/$owner" '{ print prefix "." $1, owner }'
+        done
+      elif [ "$kind" = test ]; then
+        echo "$name ${owner:-$file}"
+      fi
+    done < <(awk '/^[[:space:]]*#/ { next }
+      # foreach(VAR IN ITEMS ...): the names that ${VAR} stands for.
+      match($0, /foreach\([A-Za-z_]+ IN ITEMS [^)]*/) {
+        n = split(substr($0, RSTART + 8, RLENGTH - 8), w, " ")
+        items[w[1]] = ""
+        for (i = 4; i <= n; i++) if (w[i] !~ /\$/) items[w[1]] = items[w[1]] " " w[i]
+      }
+      match($0, /qhint_add_script_tests\([A-Za-z0-9_]+\.sh [A-Za-z0-9_-]+/) {
+        split(substr($0, RSTART + 23, RLENGTH - 23), w, " ")
+        print "script", w[2], w[1]
+      }
+      # The scripts of a loop: each name that ${VAR} stands for.
+      match($0, /qhint_add_script_tests\(\$\{[A-Za-z_]+\} [A-Za-z0-9_-]+/) {
+        split(substr($0, RSTART + 23, RLENGTH - 23), w, " ")
+        n = split(items[substr(w[1], 3, length(w[1]) - 3)], v, " ")
+        for (i = 1; i <= n; i++) print "script", w[2], v[i]
+      }
+      # The dist: PREFIX.${group} of each script of its loop.
+      match($0, /add_test\(NAME [A-Za-z0-9_-]+\.\$\{group\}/) {
+        prefix = substr($0, RSTART + 14, RLENGTH - 23)
+        n = split(items["script"], w, " ")
+        for (i = 1; i <= n; i++) print "script", prefix, w[i]
+        next
+      }
+      # A test of its own: the script that its command runs, on its line or
+      # the next, if any (need.sh, which runs every test, is none).
+      function runs(line) {
+        if (line ~ /COMMAND qhint_tests/) return "qhint_tests"
+        if (match(line, /[A-Za-z0-9_]+\.sh/) && substr(line, RSTART, RLENGTH) != "need.sh")
+          return "tests/" substr(line, RSTART, RLENGTH)
+        return ""
+      }
+      pending != "" {
+        owner = owner != "" ? owner : runs($0)
+        n = split(pending, w, " ")
+        for (i = 1; i <= n; i++) print "test", w[i], owner
+        pending = ""
+      }
+      match($0, /(^|[^_a-z])(qhint_)?add_test\((NAME )?[^ )]+/) {
+        name = substr($0, RSTART, RLENGTH)
+        sub(/.*add_test\((NAME )?/, "", name)
+        names = name
+        if (match(name, /\$\{[A-Za-z_]+\}/)) {
+          var = substr(name, RSTART + 2, RLENGTH - 3)
+          n = split(items[var], w, " ")
+          names = ""
+          for (i = 1; i <= n; i++) {
+            one = name
+            sub(/\$\{[A-Za-z_]+\}/, w[i], one)
+            names = names " " one
+          }
+        }
+        gsub(/[^ ]*\$[^ ]*/, "", names)
+        if (names !~ /[^ ]/) next
+        owner = runs($0)
+        if ($0 ~ /\)[[:space:]]*$/) {
+          n = split(names, w, " ")
+          for (i = 1; i <= n; i++) print "test", w[i], owner
+        } else {
+          pending = names
+        }
+      }' "$top/$file")
+  done | LC_ALL=C sort -u
 }
 
 # expect_output WHAT WANT COMMAND...: COMMAND prints WANT exactly.
@@ -279,6 +388,103 @@ alike|one two|two one|
 a function without its group|one|one three|> three
 a group without its function|one two|one|< two
 CASES
+}
+
+# guide_words FILE: what a row may give beside its file: the groups of a
+# script that has them, on any platform; else the words of its usage.
+guide_words() {
+  local platform
+  if grep -q '^answer_groups ' "$1"; then
+    for platform in posix win32 dos; do
+      bash "$1" --groups "$platform" 2>/dev/null | awk '{ print $1 }'
+    done
+  else
+    awk 'NR > 1 && !/^#/ { exit } /^#   [^ ]/ { gsub(/[|]/, " "); for (i = 3; i <= NF; i++) print $i }' "$1"
+  fi | LC_ALL=C sort -u
+}
+
+# unit_suite FILE NAME: NAME is SUITE.* for a suite of FILE's plain tests,
+# or INSTANCE/SUITE.* for an instance of its parameterized ones.
+unit_suite() {
+  local text suite instance
+  text=$(tr '\n' ' ' <"$1")
+  [[ $2 =~ ^(([A-Za-z0-9_]+)/)?([A-Za-z0-9_]+)\.\*$ ]] || return 1
+  instance=${BASH_REMATCH[2]} suite=${BASH_REMATCH[3]}
+  if [ -z "$instance" ]; then
+    grep -q -E "TEST(_F)?\\( *$suite," <<<"$text"
+  else
+    grep -q -E "TEST_P\\( *$suite," <<<"$text" &&
+      grep -q -E "INSTANTIATE_TEST_SUITE_P\\( *$instance, *$suite," <<<"$text"
+  fi
+}
+
+test_guide() {
+  top=$(cd "$here/.." && pwd)
+  local registered sources suites rows
+  registered=$(cd "$top" && registered_tests)
+  sources=$(cd "$top" && sed -n 's|.*${PROJECT_SOURCE_DIR}/\([^ )]*_test\.cc\).*|\1|p' \
+    tests/CMakeLists.txt tests/*.cmake | LC_ALL=C sort -u)
+  suites=$(sed -n 's/^suite: //p' "$top/tests/faults.txt" | LC_ALL=C sort -u)
+  rows=$(guide_rows)
+  [ -n "$rows" ] || { fail "tests/README.md: no table of where each behaviour is proven"; return; }
+  local row place proof ctest faults file words word name group owner covered=""
+  while IFS='|' read -r _ _ place ctest faults _; do
+    read -r -a proof < <(grep -o '`[^`]*`' <<<"$place" | tr -d '`' | paste -sd' ')
+    file=${proof[0]}
+    [[ $file == */* ]] || file=tests/$file
+    row="the row of ${proof[*]}"
+    if [ ! -f "$top/$file" ]; then
+      fail "$row: no file $file"
+      continue
+    fi
+    words=""
+    [[ $file == *.sh ]] && words=$(guide_words "$top/$file")
+    for word in "${proof[@]:1}"; do
+      grep -q -x -F -- "$word" <<<"$words" && pass "$row: $file has $word" ||
+        fail "$row: $file has no group $word"
+    done
+    for name in $(grep -o '`[^`]*`' <<<"$ctest" | tr -d '`'); do
+      if [[ $file == *_test.cc ]] && unit_suite "$top/$file" "$name"; then
+        pass "$row: $name, a suite of its own"
+        continue
+      fi
+      [[ $file == *_test.cc ]] && owner=qhint_tests || owner=$file
+      group=${name#*.}
+      if ! awk -v name="$name" -v owner="$owner" '$2 == owner &&
+        ($1 == name || (name ~ /\.\*$/ && index($1, substr(name, 1, length(name) - 1)) == 1)) {
+          found = 1 } END { exit !found }' <<<"$registered"; then
+        if [ "$owner" = qhint_tests ]; then
+          fail "$row: $name is no suite of $file, nor the unit tests' one test"
+        else
+          fail "$row: no test $name registered for $file"
+        fi
+      elif [ "$owner" != qhint_tests ] && [ "${#proof[@]}" -gt 1 ] && [ "$group" != "*" ] &&
+        ! printf '%s\n' "${proof[@]:1}" | grep -q -x -F -- "$group"; then
+        fail "$row: $name is not of the row's groups"
+      else
+        pass "$row: $name registered"
+        covered+="$owner $name"$'\n'
+      fi
+    done
+    for word in $(grep -o '`[^`]*`' <<<"$faults" | tr -d '`'); do
+      grep -q -x -F -- "$word" <<<"$suites" && pass "$row: faults of the suite $word" ||
+        fail "$row: no suite $word in tests/faults.txt"
+    done
+  done <<<"$rows"
+
+  # Every registered test, and every unit-test source, has its row.
+  local places
+  places=$(awk -F'|' '{ print $3 }' <<<"$rows" | grep -o '^ `[^`]*`' | sed 's/^ `//; s/`$//; /\//!s|^|tests/|')
+  while read -r name; do
+    awk -v name="$name" '$2 == name ||
+      ($2 ~ /\.\*$/ && index(name, substr($2, 1, length($2) - 1)) == 1) {
+        found = 1 } END { exit !found }' <<<"$covered" &&
+      pass "the test $name has its row" || fail "the test $name has no row in tests/README.md"
+  done < <(awk '{ print $1 }' <<<"$registered" | LC_ALL=C sort -u)
+  for file in $sources; do
+    grep -q -x -F -- "$file" <<<"$places" && pass "$file has its row" ||
+      fail "$file has no row in tests/README.md"
+  done
 }
 
 run_group "$group"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the documents' commands as a user pastes them: every line of the
-# ```sh blocks of README.md, CONTRIBUTING.md and RELEASING.md, in that
-# order, in one bash at the top of this checkout, each line going on from
-# where the one before it left the shell. bash's failglob is on, so that a
+# ```sh blocks of README.md, CONTRIBUTING.md, RELEASING.md and
+# tests/README.md, in that order, in one bash at the top of this
+# checkout, each line going on from where the one before it left the
+# shell. bash's failglob is on, so that a
 # ? or * left unquoted stops the line that holds it when no file matches,
 # as zsh and fish would.
 #
@@ -24,9 +25,10 @@
 #
 # First, each document's own text: /? and ? shown only quoted, as they
 # must be typed; no command in a code block of another kind than sh, text
-# (what a command shows) and bat (the DOS or Windows prompt); no indented
-# block; every link to a heading or a file of them leads somewhere; and no
-# figure that a tool measures written in by hand (a time, a size in
+# (what a command shows, or commands not to be run as they stand) and bat
+# (the DOS or Windows prompt); no indented block; every link to a heading
+# or a file of them leads somewhere, from the document's own folder; and
+# no figure that a tool measures written in by hand (a time, a size in
 # bytes, a table of figures), which would go stale the day the program,
 # the machine or the tool changes: .ci/run prints its phases' times, the
 # dist its files' sizes, bench/startup.sh its table.
@@ -34,7 +36,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source tests/test_lib.sh
 [ "$*" = --list ] || [ "$*" = --text ] || usage_unless 0 0 "$@"
-documents=(README.md CONTRIBUTING.md RELEASING.md)
+documents=(README.md CONTRIBUTING.md RELEASING.md tests/README.md)
 
 # The lines of the sh blocks, each as "FILE LINE_NUMBER TEXT".
 commands() {
@@ -71,7 +73,8 @@ broken_links() {
     path=${target%%#*}
     anchor=${target#"$path"}
     anchor=${anchor#\#}
-    [ -n "$path" ] || path=$file
+    # A path leads from the document's own folder.
+    if [ -n "$path" ]; then path=$(dirname "$file")/$path; else path=$file; fi
     if [ ! -e "$path" ]; then
       echo "$target (no $path)"
     elif [ -n "$anchor" ] && [[ $path == *.md ]] &&
