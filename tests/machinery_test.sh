@@ -228,8 +228,9 @@ test_ci_phases() {
     fail "work beside that fails: $(cat "$work/out")"
 
   # CI failing while work runs beside: ended with it, its row says so.
+  # (A CI that waits for it instead is stopped long before the work ends.)
   # shellcheck disable=SC2016
-  expect "CI fails while work runs beside" 1 "" bash -c "$run"'
+  expect "CI fails while work runs beside" 1 "" timeout 60 bash -c "$run"'
     phase "a phase"
     beside slow "$1" sh -c "echo \$\$ >\"\$0.pid\"; exec sleep 300" "$1"
     for _ in $(seq 100); do [ -s "$1.pid" ] && break; sleep 0.1; done
