@@ -131,6 +131,13 @@ foreach(kind configure build test workflow)
 endforeach()
 file(READ ${CMAKE_CURRENT_LIST_DIR}/presets.json.in template)
 string(CONFIGURE "${template}" presets @ONLY)
+# No preset names a number of jobs: a fixed one oversubscribes a small
+# machine and leaves a big one idle. tests/jobs.sh gives it, from the
+# cores of the machine that runs them.
+if(presets MATCHES "\"jobs\"")
+  message(FATAL_ERROR "cmake/presets.json.in names a number of jobs: leave it out, "
+    "cmake --build and ctest take it from tests/jobs.sh")
+endif()
 
 if(CHECK)
   file(READ ${file} written)

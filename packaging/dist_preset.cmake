@@ -5,7 +5,11 @@
 # to BUILD/dist-PRESET.log, shown whole when a step fails.
 #
 #   cmake -DSOURCE=DIR -DBUILD=DIR -DPACKAGES=DIR -DPRESET=NAME
-#         -DMAINTAINER=... -DHOMEPAGE=... -P dist_preset.cmake
+#         -DMAINTAINER=... -DHOMEPAGE=... [-DJOBS=N] -P dist_preset.cmake
+#
+# The build runs N jobs, one by default: the presets already run side by
+# side, and the CMAKE_BUILD_PARALLEL_LEVEL that tests/jobs.sh exports for
+# a build of its own would have each of them run the whole count.
 set(tree ${BUILD}/dist-${PRESET})
 set(log ${tree}.log)
 file(WRITE ${log} "")
@@ -26,5 +30,8 @@ endfunction()
 
 step(${CMAKE_COMMAND} --preset ${PRESET} -B ${tree} -DBUILD_TESTING=OFF
   -DQHINT_MAINTAINER=${MAINTAINER} -DQHINT_HOMEPAGE=${HOMEPAGE})
-step(${CMAKE_COMMAND} --build ${tree})
+if(NOT JOBS)
+  set(JOBS 1)
+endif()
+step(${CMAKE_COMMAND} --build ${tree} --parallel ${JOBS})
 step(${CMAKE_CPACK_COMMAND} --config ${tree}/CPackConfig.cmake -B ${PACKAGES}/${PRESET})

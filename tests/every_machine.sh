@@ -1,23 +1,30 @@
 #!/usr/bin/env bash
 # Builds qhint for every Linux machine of the table (cmake/machines.txt),
 # or for the ones named, and runs each one's whole suite, under qemu where the
-# machine is not this one; then prints what ran where.
+# machine is not this one; then prints what ran where, and notes the
+# workflow of each machine that passed in build/ci-ran.txt, so that
+# tests/readme.sh does not run it again.
 #
 #   tests/every_machine.sh [MACHINE...]     (MACHINE: amd64, arm64, ...)
 #
-# A machine's build and tests keep some three cores busy (its tests wait
-# on qemu), so the machines run side by side, one for every three cores.
+# A machine's build and tests keep some three jobs busy (its tests wait
+# on qemu), so the machines run side by side, one for every three of the
+# jobs that tests/jobs.sh counts (no more than there are machines), each
+# held to its share of them: together they run the count.
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit
 source tests/usage.sh
 usage_unless 0 "" "$@"
+source tests/jobs.sh || exit
 
 machines=("$@")
 if [ "${#machines[@]}" -eq 0 ]; then
   source tests/machines.sh
   mapfile -t machines < <(machine_rows | cut -d ' ' -f 1)
 fi
-jobs=$((($(nproc) + 2) / 3))
+jobs=$(((QHINT_JOBS + 2) / 3))
+[ "$jobs" -le "${#machines[@]}" ] || jobs=${#machines[@]}
+share=$(jobs_share "$jobs")
 mkdir -p build
 
 # one MACHINE: its workflow, logged to build/linux-MACHINE.log, and its
@@ -25,7 +32,7 @@ mkdir -p build
 one() {
   local preset=linux-$1 start=$SECONDS result tests
   local log=build/$preset.log
-  if cmake --workflow --preset "$preset" >"$log" 2>&1; then
+  if with_jobs "$share" cmake --workflow --preset "$preset" >"$log" 2>&1; then
     result=passed
   else
     result=FAILED
@@ -58,7 +65,11 @@ for machine in "${machines[@]}"; do
   else
     printf '%-10s %s\n' "$machine" "FAILED, with no result"
   fi
-  grep -q ' passed ' "build/linux-$machine.result" 2>/dev/null || failed+=("$machine")
+  if grep -q ' passed ' "build/linux-$machine.result" 2>/dev/null; then
+    echo "cmake --workflow --preset linux-$machine" >>build/ci-ran.txt
+  else
+    failed+=("$machine")
+  fi
 done
 if [ "${#failed[@]}" -gt 0 ]; then
   echo "failed on: ${failed[*]} (the log of each is build/linux-MACHINE.log)"

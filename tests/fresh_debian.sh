@@ -6,7 +6,8 @@
 # every other suite's install there (install-tools.sh --dry-run), so that a
 # package which that release lacks is found; and the release is made there
 # from the lines of RELEASING.md (its first sh block under "## Making a
-# release"), pasted in order, and its tests run (ctest --preset dist).
+# release"), pasted in order, and its tests run (ctest --preset dist),
+# with the job count of tests/jobs.sh there, as CI gives it.
 #
 #   tests/fresh_debian.sh [RELEASE]
 #
@@ -185,7 +186,7 @@ in_root 'cd qhint
   cmp lst.out tests/expected/lst.txt'
 
 phase "the test command, every test required to run"
-in_root 'cd qhint && export QHINT_REQUIRE_TOOLS=1
+in_root 'cd qhint && export QHINT_REQUIRE_TOOLS=1 && source tests/jobs.sh
   bash tests/install-tools.sh && cmake --workflow --preset test'
 
 # Worked out together, as one install: each apt run takes a while here
@@ -207,7 +208,7 @@ in_root 'cd qhint
 # test command installed: then every test of the release files, none
 # skipped.
 phase "the release, from the lines of its document"
-in_root 'cd qhint && export QHINT_REQUIRE_TOOLS=1
+in_root 'cd qhint && export QHINT_REQUIRE_TOOLS=1 && source tests/jobs.sh
   document=RELEASING.md
   awk '"'"'/^## Making a release$/ { section = 1; next }
     section && /^## / { exit }

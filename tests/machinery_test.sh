@@ -11,8 +11,17 @@
 # fails it where every test must run (QHINT_REQUIRE_TOOLS), alone and as
 # CTest runs it. every_machine: tests/every_machine.sh, its cmake a
 # stand-in, passes when every machine passes and fails, naming it, when
-# any one fails. pool: tests/pool.sh runs as many jobs at a time as it is
-# told, no more and no fewer, and waits for them all. bench: the arithmetic of bench/figures.sh, each ratio
+# any one fails; it notes the workflow of each machine that passed, and
+# of no other, for tests/readme.sh, and holds each to its share of the
+# jobs. jobs: tests/jobs.sh counts the cores this process may run on, or
+# takes QHINT_JOBS, refuses a count that is none, shares it out, and
+# exports it to cmake --build and ctest when sourced. ci_phases: CI's
+# phases (.ci/phases.sh): work run beside them passes or fails with its
+# command, a failed one's log shown, each with its row in the table, and
+# what still runs beside when CI fails is ended with it. pool:
+# tests/pool.sh runs as many jobs at a time as it is told, no more and
+# no fewer, and waits for them all.
+# bench: the arithmetic of bench/figures.sh, each ratio
 # and each goal met or missed, from known figures, and each kind of
 # program the benchmark times told from the others.
 set -u
@@ -22,6 +31,8 @@ groups='
 need           posix  ctest
 every_machine  posix
 pool           posix
+jobs           posix  taskset
+ci_phases      posix  setsid
 bench          posix  cc readelf strace script
 '
 answer_groups "$@"
@@ -89,11 +100,12 @@ test_every_machine() {
   # it fails for the machines in $FAILING, and says so as CTest does.
   local tree=$work/tree
   mkdir -p "$tree/tests" "$tree/cmake" "$work/bin"
-  cp "$here/every_machine.sh" "$here/usage.sh" "$here/machines.sh" "$tree/tests/"
+  cp "$here/every_machine.sh" "$here/usage.sh" "$here/machines.sh" "$here/jobs.sh" "$tree/tests/"
   cp "$here/../cmake/machines.txt" "$tree/cmake/"
   cat >"$work/bin/cmake" <<'CMAKE'
 #!/bin/sh
 [ "$1 $2" = "--workflow --preset" ] || exit 2
+echo "jobs: $QHINT_JOBS $CMAKE_BUILD_PARALLEL_LEVEL $CTEST_PARALLEL_LEVEL"
 case " $FAILING " in
   *" ${3#linux-} "*) echo "50% tests passed, 1 tests failed out of 2"; exit 1 ;;
 esac
@@ -101,18 +113,49 @@ echo "100% tests passed, 0 tests failed out of 2"
 CMAKE
   chmod +x "$work/bin/cmake"
   # shellcheck disable=SC2317 # run through expect
-  every() { env PATH="$work/bin:$PATH" FAILING="$1" bash "$tree/tests/every_machine.sh" "${@:2}"; }
+  every() {
+    rm -f "$tree/build/ci-ran.txt"
+    env PATH="$work/bin:$PATH" FAILING="$1" QHINT_JOBS="${JOBS:-6}" bash "$tree/tests/every_machine.sh" "${@:2}"
+  }
+  # noted WANT...: the workflows noted for tests/readme.sh are those of
+  # the machines WANT, in their order.
+  noted() {
+    local want="" machine
+    for machine; do want+="cmake --workflow --preset linux-$machine"$'\n'; done
+    [ "$(cat "$tree/build/ci-ran.txt" 2>/dev/null)" = "${want%$'\n'}" ] &&
+      pass "$label: noted for readme.sh: ${*:-none}" ||
+      fail "$label: not ${*:-none} noted for readme.sh, but: $(cat "$tree/build/ci-ran.txt" 2>/dev/null)"
+  }
 
-  local machines=(amd64 arm64 riscv64) machine
+  local machines=(amd64 arm64 riscv64) machine label others
   expect "every machine passes" 0 "" every "" "${machines[@]}"
   for machine in "${machines[@]}"; do
     grep -q "^$machine  *passed  *2 tests, 0 failed " "$work/out" &&
       pass "every machine passes: $machine's line" || fail "every machine passes: no line for $machine: $(cat "$work/out")"
   done
+  label="every machine passes" noted "${machines[@]}"
   for machine in "${machines[@]}"; do
     expect "$machine fails" 1 "failed on: $machine (the log of each is build/linux-MACHINE.log)" \
       every "$machine" "${machines[@]}"
+    read -r -a others <<<"$(printf '%s\n' "${machines[@]}" | grep -v -x "$machine" | paste -sd' ')"
+    label="$machine fails" noted "${others[@]}"
   done
+  # Each machine's share of the jobs: side by side, one for every three
+  # of them, no more than there are machines, together the count.
+  local jobs share
+  while read -r jobs share; do
+    JOBS=$jobs expect "$jobs jobs" 0 "" every "" "${machines[@]}"
+    for machine in "${machines[@]}"; do
+      grep -q -x "jobs: $share $share $share" "$tree/build/linux-$machine.log" &&
+        pass "$jobs jobs: $machine held to $share" ||
+        fail "$jobs jobs: $machine not held to $share: $(cat "$tree/build/linux-$machine.log")"
+    done
+  done <<'SHARES'
+1 1
+2 2
+6 3
+15 5
+SHARES
   expect "two fail" 1 "failed on: amd64 riscv64 (the log of each is build/linux-MACHINE.log)" \
     every "amd64 riscv64" "${machines[@]}"
   # Without a machine named, the table's every one.
@@ -123,6 +166,94 @@ CMAKE
   # The summary, after the blank line that ends what each printed as it ran.
   [ "$(sed '1,/^$/d' "$work/out" | grep -c -e ' passed ' -e ' FAILED ')" -eq "$rows" ] &&
     pass "the table's every machine: $rows lines" || fail "the table's every machine: not $rows lines: $(cat "$work/out")"
+}
+
+test_jobs() {
+  local jobs=$here/jobs.sh cores
+  cores=$(nproc)
+  expect "the cores this process may run on" 0 "$cores" env -u QHINT_JOBS bash "$jobs"
+  expect "held to one core" 0 1 env -u QHINT_JOBS taskset -c 0 bash "$jobs"
+  expect "QHINT_JOBS" 0 7 env QHINT_JOBS=7 bash "$jobs"
+  local count runs want
+  while read -r count runs want; do
+    expect "$count jobs for $runs side by side" 0 "$want" env QHINT_JOBS="$count" bash "$jobs" "$runs"
+  done <<'SHARES'
+12 5 2
+6 3 2
+2 3 1
+1 1 1
+SHARES
+  for count in 0 -3 x 2x; do
+    expect "QHINT_JOBS=$count refused" 2 "jobs.sh: QHINT_JOBS='$count' is not a number of jobs" \
+      env QHINT_JOBS="$count" bash "$jobs"
+  done
+  expect "no share of 0 runs" 2 "" bash "$jobs" 0
+
+  # Sourced, as the test command does: the count for cmake --build and
+  # ctest, the cores of the shell when QHINT_JOBS is not set.
+  local held=0
+  [ "$cores" -lt 2 ] || held=0,1
+  # shellcheck disable=SC2016 # expanded by the inner bash
+  expect "sourced: exported" 0 "$((held == 0 ? 1 : 2)) $((held == 0 ? 1 : 2)) $((held == 0 ? 1 : 2))" \
+    env -u QHINT_JOBS -u CMAKE_BUILD_PARALLEL_LEVEL -u CTEST_PARALLEL_LEVEL taskset -c "$held" \
+    bash -c 'source "$1" && bash -c '"'"'echo "$QHINT_JOBS $CMAKE_BUILD_PARALLEL_LEVEL $CTEST_PARALLEL_LEVEL"'"'" - "$jobs"
+  # shellcheck disable=SC2016
+  expect "sourced: QHINT_JOBS taken" 0 "5 5 5" env QHINT_JOBS=5 \
+    bash -c 'source "$1" && bash -c '"'"'echo "$QHINT_JOBS $CMAKE_BUILD_PARALLEL_LEVEL $CTEST_PARALLEL_LEVEL"'"'" - "$jobs"
+  # A shell that sources it with a bad count goes on, told so.
+  # shellcheck disable=SC2016
+  expect "sourced: a bad count returns, the shell goes on" 0 "returned 2" env QHINT_JOBS=x \
+    bash -c 'source "$1"; echo "returned $?"' - "$jobs"
+}
+
+test_ci_phases() {
+  local phases=$here/../.ci/phases.sh
+  # shellcheck disable=SC2016 # expanded by the inner bash
+  local run='set -euo pipefail; source "$1"; shift; trap summary EXIT; '
+  # shellcheck disable=SC2016
+  expect "work beside that passes: collected" 0 "== fine: passed, in 0 s" bash -c "$run"'
+    phase "a phase"
+    beside fine "$1" sh -c "echo fine here"
+    collect fine
+    phase "the next"' - "$phases" "$work/fine.log"
+  grep -q -x 'fine here' "$work/fine.log" && pass "work beside: its output in its log" ||
+    fail "work beside: its log: $(cat "$work/fine.log")"
+  grep -q -E '^ +[0-9]+ s  fine \(beside the phases since it started\)$' "$work/out" &&
+    pass "work beside that passes: its row" || fail "work beside that passes: no row: $(cat "$work/out")"
+  grep -q -E '^ +[0-9]+ s  a phase$' "$work/out" && grep -q -E '^ +[0-9]+ s  in all$' "$work/out" &&
+    pass "the phases' rows and the whole run's" || fail "the phases' rows: $(cat "$work/out")"
+
+  # shellcheck disable=SC2016
+  expect "work beside that fails: CI fails with its status" 3 "broken here" bash -c "$run"'
+    phase "a phase"
+    beside broken "$1" sh -c "echo broken here; exit 3"
+    collect broken
+    phase "never reached"' - "$phases" "$work/broken.log"
+  grep -q -E '^ +[0-9]+ s  broken \(beside, failed, status 3\)$' "$work/out" &&
+    ! grep -q 'never reached' "$work/out" &&
+    pass "work beside that fails: its row, and no phase after it" ||
+    fail "work beside that fails: $(cat "$work/out")"
+
+  # CI failing while work runs beside: ended with it, its row says so.
+  # (A CI that waits for it instead is stopped long before the work ends.)
+  # shellcheck disable=SC2016
+  expect "CI fails while work runs beside" 1 "" timeout 60 bash -c "$run"'
+    phase "a phase"
+    beside slow "$1" sh -c "echo \$\$ >\"\$0.pid\"; exec sleep 300" "$1"
+    for _ in $(seq 100); do [ -s "$1.pid" ] && break; sleep 0.1; done
+    false' - "$phases" "$work/slow.log"
+  # Ended: gone, or a zombie that its new parent has yet to reap.
+  local pid state
+  pid=$(cat "$work/slow.log.pid" 2>/dev/null)
+  state=$(sed -n 's/^.*) \(.\).*$/\1/p' "/proc/${pid:-0}/stat" 2>/dev/null)
+  if [ -n "$pid" ] && [[ -z $state || $state == Z* ]]; then
+    pass "CI fails while work runs beside: the work ended with it"
+  else
+    fail "CI fails while work runs beside: still running (${pid:-no pid})"
+    [ -z "$pid" ] || kill "$pid"
+  fi
+  grep -q "slow (beside, ended unfinished; its log: $work/slow.log)" "$work/out" &&
+    pass "CI fails while work runs beside: its row" || fail "CI fails while work runs beside: $(cat "$work/out")"
 }
 
 test_bench() {

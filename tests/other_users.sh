@@ -13,12 +13,15 @@
 #   tests/other_users.sh [PRESET...]
 #
 # PRESET... are the workflows run each way, test (CONTRIBUTING.md's) by
-# default. Runs as root, with every test required to run (QHINT_REQUIRE_TOOLS=1).
+# default. Runs as root, with every test required to run (QHINT_REQUIRE_TOOLS=1),
+# each way with the job count of tests/jobs.sh, which the ordinary user's
+# otherwise empty environment is given too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tests/usage.sh
 usage_unless 0 "" "$@"
 export QHINT_REQUIRE_TOOLS=1
+source tests/jobs.sh
 if [ "$(id -u)" -ne 0 ]; then
   echo "other_users.sh: runs as root" >&2
   exit 2
@@ -44,5 +47,7 @@ chown -R "$user:" "$dir/qhint"
 setpriv --reuid="$user" --regid="$(id -g "$user")" --init-groups \
   env -i HOME="$home" USER="$user" LOGNAME="$user" TERM="${TERM:-dumb}" \
   PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games QHINT_REQUIRE_TOOLS=1 \
+  QHINT_JOBS="$QHINT_JOBS" CMAKE_BUILD_PARALLEL_LEVEL="$CMAKE_BUILD_PARALLEL_LEVEL" \
+  CTEST_PARALLEL_LEVEL="$CTEST_PARALLEL_LEVEL" \
   bash -c 'cd "$1" && shift && for preset; do cmake --workflow --preset "$preset" || exit; done' \
   - "$dir/qhint" "$@"

@@ -11,9 +11,11 @@
 #   tests/readme.sh --list     prints each line, and who runs it
 #   tests/readme.sh --text     checks the documents' text alone
 #
-# A line that .ci/run holds as it stands, or that its loop over the
-# targets ran (build/ci-ran.txt), is not run again: CI has run it in this
-# checkout already, and what it made is here for the lines after it. The
+# A line that .ci/run holds as it stands, or that CI ran otherwise (in
+# its loop over the targets, tests/every_machine.sh for each machine that
+# passed, the catalogue in two parts: build/ci-ran.txt), is not run again:
+# CI has run it in this checkout already, and what it made is here for
+# the lines after it. The
 # release files that the install lines take as downloaded are those in
 # dist/, copied to the top folder for the run.
 #
@@ -46,8 +48,8 @@ commands() {
        inside && NF && $1 !~ /^#/ { print FILENAME, FNR, $0 }' "${documents[@]}"
 }
 
-# by_ci LINE: .ci/run runs LINE as it stands, or ran it in a loop of its
-# own (build/ci-ran.txt, which it writes).
+# by_ci LINE: .ci/run runs LINE as it stands, or ran it otherwise
+# (build/ci-ran.txt, which it and tests/every_machine.sh write).
 by_ci() {
   local line
   line=$(sed 's/^[[:space:]]*//; s/[[:space:]]*$//' <<<"$1")

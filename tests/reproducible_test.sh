@@ -67,12 +67,14 @@ scratch_sources() {
 
 # build_scratch DIR PRESET [ARGUMENT...]: the preset's build of the
 # scratch sources in DIR, without the tests, configured and built in the
-# caller's time zone.
+# caller's time zone, with the jobs that CMAKE_BUILD_PARALLEL_LEVEL gives
+# (tests/jobs.sh): --parallel alone would be make -j without a bound,
+# beside the other tests that CTest runs.
 build_scratch() {
   local dir=$1 preset=$2
   shift 2
   (cd "$work/src" && cmake --preset "$preset" -B "$dir" -DBUILD_TESTING=OFF "$@" &&
-    cmake --build "$dir" --parallel) >"$dir.log" 2>&1 ||
+    cmake --build "$dir") >"$dir.log" 2>&1 ||
     { fail "the $preset build"; tail -20 "$dir.log"; return 1; }
 }
 
