@@ -3,7 +3,8 @@
 # or for the ones named, and runs each one's whole suite, under qemu where the
 # machine is not this one; then prints what ran where, and notes the
 # workflow of each machine that passed in build/ci-ran.txt, so that
-# tests/readme.sh does not run it again.
+# tests/readme.sh does not run it again, and stamps it as passed
+# (tests/proven.sh), so that the catalogue of faults does not either.
 #
 #   tests/every_machine.sh [MACHINE...]     (MACHINE: amd64, arm64, ...)
 #
@@ -16,6 +17,8 @@ cd "$(dirname "$0")/.." || exit
 source tests/usage.sh
 usage_unless 0 "" "$@"
 source tests/jobs.sh || exit
+source tests/pool.sh
+source tests/proven.sh
 
 machines=("$@")
 if [ "${#machines[@]}" -eq 0 ]; then
@@ -45,18 +48,14 @@ one() {
 }
 
 failed=()
-running=0
+pool_jobs=$jobs
 for machine in "${machines[@]}"; do
+  # An earlier run's result is no verdict on this one's.
   rm -f "build/linux-$machine.result"
   echo "== linux-$machine"
-  one "$machine" &
-  running=$((running + 1))
-  if [ "$running" -ge "$jobs" ]; then
-    wait -n
-    running=$((running - 1))
-  fi
+  pool_start one "$machine"
 done
-wait
+pool_wait
 
 echo
 for machine in "${machines[@]}"; do
@@ -66,6 +65,7 @@ for machine in "${machines[@]}"; do
     printf '%-10s %s\n' "$machine" "FAILED, with no result"
   fi
   if grep -q ' passed ' "build/linux-$machine.result" 2>/dev/null; then
+    proven_mark . "linux-$machine"
     echo "cmake --workflow --preset linux-$machine" >>build/ci-ran.txt
   else
     failed+=("$machine")

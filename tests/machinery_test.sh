@@ -100,12 +100,15 @@ test_every_machine() {
   # it fails for the machines in $FAILING, and says so as CTest does.
   local tree=$work/tree
   mkdir -p "$tree/tests" "$tree/cmake" "$work/bin"
-  cp "$here/every_machine.sh" "$here/usage.sh" "$here/machines.sh" "$here/jobs.sh" "$tree/tests/"
+  cp "$here/every_machine.sh" "$here/usage.sh" "$here/machines.sh" "$here/jobs.sh" "$here/pool.sh" \
+    "$here/proven.sh" "$tree/tests/"
   cp "$here/../cmake/machines.txt" "$tree/cmake/"
   cat >"$work/bin/cmake" <<'CMAKE'
 #!/bin/sh
 [ "$1 $2" = "--workflow --preset" ] || exit 2
 echo "jobs: $QHINT_JOBS $CMAKE_BUILD_PARALLEL_LEVEL $CTEST_PARALLEL_LEVEL"
+# A machine's run cut short, before it could say how it ended.
+[ "${3#linux-}" != "$KILLED" ] || kill -9 "$PPID"
 case " $FAILING " in
   *" ${3#linux-} "*) echo "50% tests passed, 1 tests failed out of 2"; exit 1 ;;
 esac
@@ -158,6 +161,20 @@ CMAKE
 SHARES
   expect "two fail" 1 "failed on: amd64 riscv64 (the log of each is build/linux-MACHINE.log)" \
     every "amd64 riscv64" "${machines[@]}"
+  # A machine whose run was cut short fails, whatever an earlier run of
+  # it left.
+  KILLED=arm64 expect "arm64 cut short, after a run that passed" 1 \
+    "failed on: arm64 (the log of each is build/linux-MACHINE.log)" every "" "${machines[@]}"
+  grep -q "^arm64 *FAILED, with no result" "$work/out" && pass "arm64 cut short: its line says it left no result" ||
+    fail "arm64 cut short: no line says it left no result: $(cat "$work/out")"
+  # Each machine that passed is stamped as passed on the tree's commit,
+  # for the catalogue of faults; none that failed.
+  git -C "$tree" init -q && echo build/ >"$tree/.gitignore" && git -C "$tree" add -A &&
+    git -C "$tree" -c user.name=test -c user.email=test@localhost commit -q -m tree
+  QHINT_REQUIRE_TOOLS=1 expect "arm64 fails, in a checkout" 1 "" every arm64 "${machines[@]}"
+  [ "$(list_files "$tree/build/proven" 2>/dev/null | paste -sd' ')" = "linux-amd64 linux-riscv64" ] &&
+    pass "arm64 fails, in a checkout: the others stamped as passed" ||
+    fail "arm64 fails, in a checkout: stamped: $(list_files "$tree/build/proven" 2>/dev/null | paste -sd' ')"
   # Without a machine named, the table's every one.
   local rows last
   rows=$(source "$here/machines.sh" && machine_rows | wc -l)
