@@ -22,13 +22,13 @@
 # date, the fault's tests run (its `tests` regex, or the suite's every
 # test), and the copy reset; after a fault that the build caught, the
 # copy must build again. A second run finds the copy built and builds
-# only what changed. Up to N suites (by default one
-# for every two cores, at least four) run at a time, each logged to
-# DIR/SUITE.log. The dist suite's copies are only configured: its tests
+# only what changed. Up to N suites (by default one for every two of the
+# jobs that tests/jobs.sh counts, two at least) run at a time, each with
+# its share of those jobs, each logged to DIR/SUITE.log. The dist suite's copies are only configured: its tests
 # make the release files themselves, in clones of the copy's commit, and
 # the copy's own build would make them once more. Its faults are dealt
 # out to copies (DIR/dist-K) that run side by side, one for every four
-# cores, two at least and five at most, or N of them (--copies), each
+# jobs, two at least and five at most, or N of them (--copies), each
 # taking a run of faults in a row. The faults go in by suite and by file.
 # A suite's tests without a fault are not run again where CI has just
 # seen them pass on the commit this checkout holds, unchanged
@@ -47,11 +47,12 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 source "$top/tests/usage.sh"
 source "$top/tests/proven.sh"
 source "$top/tests/pool.sh"
+source "$top/tests/jobs.sh" || exit 2
 catalogue=$top/tests/faults.txt
 work=$top/build/faults
-jobs=$((($(nproc) + 1) / 2))
-[ "$jobs" -ge 4 ] || jobs=4
-dist_copies=$(($(nproc) / 4))
+jobs=$((QHINT_JOBS / 2))
+[ "$jobs" -ge 2 ] || jobs=2
+dist_copies=$((QHINT_JOBS / 4))
 [ "$dist_copies" -ge 2 ] || dist_copies=2
 [ "$dist_copies" -le 5 ] || dist_copies=5
 suites=()
@@ -399,11 +400,12 @@ one() (
 )
 started=$SECONDS
 pool_jobs=$jobs
+share=$(jobs_share "$jobs")
 for run in "${runs[@]}"; do
   dir=${run%/*}
   mkdir -p "$work/$dir"
   rm -f "$work/$dir/status"
-  pool_start one "$run"
+  pool_start with_jobs "$share" one "$run"
 done
 pool_wait
 

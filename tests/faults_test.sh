@@ -18,7 +18,8 @@
 # are errors; every dist fault, dealt out to copies, gets its verdict,
 # and each copy takes one file's faults in a row; a suite's tests are
 # not run first without a fault only where a stamp stands for the very
-# commit the checkout holds, unchanged (tests/proven.sh).
+# commit the checkout holds, unchanged (tests/proven.sh); the suites side
+# by side each build with their share of the jobs.
 # records: each escape of a record's text (\n, \t, \\) finds what it
 # stands for, a file's last line feed among it, and any other backslash,
 # or a replacement that is the text itself, is an error.
@@ -135,7 +136,7 @@ test_script() {
 make_project() {
   local top=$work/project suite presets=""
   mkdir -p "$top/tests"
-  cp "$here/faults.sh" "$here/usage.sh" "$here/proven.sh" "$here/pool.sh" "$top/tests/"
+  cp "$here/faults.sh" "$here/usage.sh" "$here/proven.sh" "$here/pool.sh" "$here/jobs.sh" "$top/tests/"
   cat >"$top/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.25)
 project(project NONE)
@@ -147,7 +148,7 @@ add_custom_target(made ALL COMMAND sh ${CMAKE_SOURCE_DIR}/make.sh ${CMAKE_BINARY
 add_test(NAME value COMMAND sh ${CMAKE_SOURCE_DIR}/check.sh ${WANT})
 add_test(NAME other COMMAND true)
 CMAKE
-  printf '[ ! -e "$1/broken" ] || exit 1\nexit 0\n' >"$top/make.sh"
+  printf 'echo "$QHINT_JOBS $CMAKE_BUILD_PARALLEL_LEVEL $CTEST_PARALLEL_LEVEL" >"$1/jobs"\n[ ! -e "$1/broken" ] || exit 1\nexit 0\n' >"$top/make.sh"
   printf 'grep -qx "$1" "$(dirname "$0")/value.txt"\n' >"$top/check.sh"
   echo good >"$top/value.txt"
   printf 'a note\nanother note\n' >"$top/notes.txt"
@@ -302,6 +303,13 @@ test_built() {
     pass "stamp-trusted: the log says why the tests were not run first" ||
     fail "stamp-trusted: the log does not say why the tests were not run first"
   rm -rf "$top/build/proven"
+
+  # Two suites at a time, of eight jobs: each builds with four.
+  fault good "the value is wrong" value.txt good bad '^value$' >"$work/shares.txt"
+  QHINT_JOBS=8 run shares 0 "$work/copies-shares" --jobs 2
+  [ "$(cat "$work/copies-shares/good/src/build/good/jobs" 2>/dev/null)" = "4 4 4" ] &&
+    pass "shares: a suite built with its share of the jobs" ||
+    fail "shares: a suite built with: $(cat "$work/copies-shares/good/src/build/good/jobs" 2>/dev/null)"
 
   # A script fault's command must pass without the fault.
   fault script "the value is wrong" value.txt good bad 'false' >"$work/script-fails.txt"
