@@ -14,6 +14,8 @@ set -u
 
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/test_lib.sh"
+# The limit of qhint.com's size, which the benchmark reads too.
+source "$here/../bench/figures.sh"
 groups='
 keys      dos  dosbox
 fun       dos  dosbox
@@ -27,6 +29,7 @@ runtime   dos  dosbox
 launched  dos  dosbox
 writes    dos  dosbox
 guide     dos  dosbox
+size      dos
 '
 answer_groups "$@"
 usage_unless 3 3 "$@"
@@ -546,6 +549,19 @@ test_guide() {
   [ ! -e "$drive/TOOLS/QHINT.COM" ] && ! grep -q -F "Quandrel Help" "$drive/GONE.TXT" 2>/dev/null &&
     pass "qhint deleted from the PATH's directory, as the guide removes it" ||
     fail "qhint still runs after it was deleted as the guide says"
+}
+
+# qhint.com within the limit that the documents give it, which the
+# benchmark's goal is too (bench/figures.sh): a topic's screen, or code,
+# that takes it past fails here, and the figures say by how much.
+test_size() {
+  local size
+  size=$(stat -c %s "$qhint_com")
+  if [ "$size" -le "$qhint_com_limit" ]; then
+    pass "qhint.com within its limit: $(dos_room "$size")"
+  else
+    fail "qhint.com past its limit: $(dos_room "$size")"
+  fi
 }
 
 run_group "$group"

@@ -171,6 +171,17 @@ GOALS
 8192 -
 8193 more than 8 KB
 DOS
+  # What the benchmark and the dos suite print of the size.
+  local said
+  while IFS='|' read -r size want; do
+    [ -n "$size" ] || continue
+    said=$(dos_room "$size")
+    [ "$said" = "$want" ] && pass "DOS room, $size bytes: $want" || fail "DOS room, $size bytes: [$said], not [$want]"
+  done <<'ROOM'
+6000|6000 bytes, limit 8192, room 2192
+8192|8192 bytes, limit 8192, room 0
+8193|8193 bytes, limit 8192, room -1
+ROOM
 
   # The kinds of program: the floor, made here as the benchmark makes it
   # from the screen the program writes; a statically linked program, as
