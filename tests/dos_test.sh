@@ -50,6 +50,8 @@ batch=$work/c/T.BAT
 printf '@echo off\r\n' >"$batch"
 cases=0
 declare -A tails
+# The cases that want the lst screen, of which check_cases says more.
+declare -A lst_cases
 
 # dos_case TAIL: runs "qhint" followed by TAIL (written as it stands, so a
 # tail starts with its blank) with its output in a file of the case's own,
@@ -77,7 +79,10 @@ exec_case() {
 # The expected output of the last case, in CR LF: a screen from the
 # expected files, or the closing screen for a topic as shown, after the
 # lines given.
-want_screen() { sed 's/$/\r/' "$expected/$1.txt" >"$work/want/$case"; }
+want_screen() {
+  sed 's/$/\r/' "$expected/$1.txt" >"$work/want/$case"
+  [ "$1" != lst ] || lst_cases[$case]=1
+}
 want_closing() { closing_screen "$@" | sed 's/$/\r/' >"$work/want/$case"; }
 
 run_dosbox() {
@@ -130,6 +135,7 @@ check_cases() {
     if ! cmp -s "$want" "$drive/$name"; then
       fail "qhint$(printf '%q' "${tails[$name]}") > $name: output differs (expected, then actual)"
       diff <(cat -A "$want") <(cat -A "$drive/$name" 2>&1) | head -10
+      [ -z "${lst_cases[$name]:-}" ] || lst_differences "$drive/$name" "$want"
     else
       pass "qhint$(printf '%q' "${tails[$name]}") > $name"
     fi

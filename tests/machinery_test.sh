@@ -14,7 +14,9 @@
 # any one fails. pool: tests/pool.sh runs as many jobs at a time as it is
 # told, no more and no fewer, and waits for them all. bench: the arithmetic of bench/figures.sh, each ratio
 # and each goal met or missed, from known figures, and each kind of
-# program the benchmark times told from the others.
+# program the benchmark times told from the others. lst_named: where the
+# program's lst screen is not the one written down, the end-to-end tests
+# name the line that differs, its key and the file to edit.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/test_lib.sh"
@@ -23,6 +25,7 @@ need           posix  ctest
 every_machine  posix
 pool           posix
 bench          posix  cc readelf strace script
+lst_named      posix
 '
 answer_groups "$@"
 usage_unless 2 2 "$@"
@@ -119,6 +122,28 @@ CMAKE
   # The summary, after the blank line that ends what each printed as it ran.
   [ "$(sed '1,/^$/d' "$work/out" | grep -c -e ' passed ' -e ' FAILED ')" -eq "$rows" ] &&
     pass "the table's every machine: $rows lines" || fail "the table's every machine: not $rows lines: $(cat "$work/out")"
+}
+
+# A stand-in for the program, whose lst screen has a topic's line more
+# than tests/expected/lst.txt, or one less, as a topic half added has.
+test_lst_named() {
+  local edit
+  for edit in '/MIZO/a\   Frobl  - Sorts the lines of a file.' '/MIZO/d'; do
+    cat >"$work/qhint" <<STANDIN
+#!/bin/sh
+if [ "\$1" = lst ]; then "$program" lst | sed '$edit'; else exec "$program" "\$@"; fi
+STANDIN
+    chmod +x "$work/qhint"
+    if [ "$edit" = /MIZO/d ]; then
+      expect "a line missing from the program's lst screen" 1 \
+        "FAIL: lst: the line of the key mizo '   MIZO   - Get Hd/MS-Dos info. FAST!!' is in tests/expected/lst.txt but not on the program's lst screen: add it to CommandListScreen in screens/help_screens.h, and the key to app/topic_table.h" \
+        bash "$here/e2e_test.sh" "$work/qhint" redirect
+    else
+      expect "a line of the program's lst screen missing from tests/expected/lst.txt" 1 \
+        "FAIL: lst: the line of the key frobl '   Frobl  - Sorts the lines of a file.' is on the program's lst screen but not in tests/expected/lst.txt: write it there by hand, as README.md's qhint lst shows it" \
+        bash "$here/e2e_test.sh" "$work/qhint" redirect
+    fi
+  done
 }
 
 test_bench() {

@@ -136,8 +136,12 @@ check_runs() {
   shift
   local with=("$@")
   [ "$#" -gt 0 ] || with=("${runner[@]}")
-  if "${with[@]}" "$program" lst | cmp -s - "$here/expected/lst.txt"; then pass "$program lst"
-  else fail "$program lst"; fi
+  "${with[@]}" "$program" lst >"$work/lst.out"
+  if cmp -s "$work/lst.out" "$here/expected/lst.txt"; then pass "$program lst"
+  else
+    fail "$program lst"
+    lst_differences "$work/lst.out" "$here/expected/lst.txt"
+  fi
   "${with[@]}" "$program" lst >/dev/full 2>/dev/null
   local status=$?
   [ "$status" -eq 1 ] && pass "$program lst >/dev/full" ||
@@ -329,10 +333,12 @@ check_man_examples() {
     topic=${topic#\'} topic=${topic%\'}
     screen=$(key_screen "$topic")
     [ -n "$screen" ] || { fail "the example $command: no key $topic"; continue; }
-    if "${runner[@]}" "$build/qhint" "$topic" | cat | cmp -s - "$here/expected/$screen.txt"; then
+    "${runner[@]}" "$build/qhint" "$topic" | cat >"$work/example.out"
+    if cmp -s "$work/example.out" "$here/expected/$screen.txt"; then
       pass "the man page's example $command"
     else
       fail "the man page's example $command: not the $screen screen"
+      [ "$screen" != lst ] || lst_differences "$work/example.out" "$here/expected/lst.txt"
     fi
     ran=$((ran + 1))
   done < <(man_section "$1" EXAMPLES | sed -n 's/^       \(qhint.*\)$/\1/p')
