@@ -126,9 +126,10 @@ CMAKE
 
 # A stand-in for the program, whose lst screen has a topic's line more
 # than tests/expected/lst.txt, or one less, as a topic half added has.
+# The line more is of a key that no topic may have: it holds a blank.
 test_lst_named() {
   local edit
-  for edit in '/MIZO/a\   Frobl  - Sorts the lines of a file.' '/MIZO/d'; do
+  for edit in '/MIZO/a\   No key - A line of no topic.' '/MIZO/d'; do
     cat >"$work/qhint" <<STANDIN
 #!/bin/sh
 if [ "\$1" = lst ]; then "$program" lst | sed '$edit'; else exec "$program" "\$@"; fi
@@ -140,7 +141,7 @@ STANDIN
         bash "$here/e2e_test.sh" "$work/qhint" redirect
     else
       expect "a line of the program's lst screen missing from tests/expected/lst.txt" 1 \
-        "FAIL: lst: the line of the key frobl '   Frobl  - Sorts the lines of a file.' is on the program's lst screen but not in tests/expected/lst.txt: write it there by hand, as README.md's qhint lst shows it" \
+        "FAIL: lst: the line '   No key - A line of no topic.' is on the program's lst screen but not in tests/expected/lst.txt: write it there by hand, as README.md's qhint lst shows it" \
         bash "$here/e2e_test.sh" "$work/qhint" redirect
     fi
   done
