@@ -549,6 +549,7 @@ test_guide() {
     else
       fail "the example ${commands[i]}: not the ${wants[i]} screen"
       cat -A "$path" 2>&1 | head -5
+      [ "${wants[i]}" != lst ] || lst_differences "$path" "$expected/lst.txt"
     fi
   done
   # Deleted from the PATH's directory, it runs no more.
