@@ -3,9 +3,20 @@
 #include "app/topic_table.h"
 #include "screens/fun_word_table.h"
 #include "screens/line_writer.h"
+#include "screens/packed_screens.h"
 #include "screens/unknown_topic_screen.h"
 
 namespace {
+
+#ifdef QHINT_PACKED_SCREENS
+// The DOS build, whose program must fit in 8 KB, holds the table packed
+// (screens/packed_screens.h): the plain table is read at compile time
+// only, and is not in the program.
+constexpr auto PackedTopicTable = PackTable<TopicTable>();
+// Holds the screen that goes out until the console is flushed: in the
+// bss, which a .COM does not carry in its file, and never on the heap.
+char expanded_screen[LargestScreen(TopicTable)];
+#endif
 
 // Same length and the same byte at every position: no case folding, no
 // trimming, no abbreviation. Spelt out as a loop rather than with ==, which
@@ -21,9 +32,17 @@ bool Matches(std::string_view key, std::string_view topic) {
 }
 
 bool WriteAnswer(Console& console, std::string_view topic) {
+#ifdef QHINT_PACKED_SCREENS
+  for (const PackedRow& row : PackedTopicTable.rows) {
+    if (Matches(row.key, topic))
+      return WritePackedScreen(console, PackedTopicTable.text + row.at,
+                               expanded_screen);
+  }
+#else
   for (const TopicRow& row : TopicTable) {
     if (Matches(row.key, topic)) return WriteScreen(console, row.screen);
   }
+#endif
   // A fun word gets its reply, and the closing screen follows it all the
   // same.
   for (const FunWord& fun : FunWordTable) {

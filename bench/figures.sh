@@ -27,8 +27,17 @@ misses() {
   return 0
 }
 
+# The most bytes that qhint.com may have, 8 KB: the goal here, and the
+# limit that the dos suite (tests/dos_test.sh, its size group) holds the
+# program to.
+qhint_com_limit=8192
+
 # dos_misses BYTES: the goal that qhint.com's size misses, if it does.
-dos_misses() { [ "$1" -le 8192 ] || echo "more than 8 KB"; }
+dos_misses() { [ "$1" -le "$qhint_com_limit" ] || echo "more than 8 KB"; }
+
+# dos_room BYTES: qhint.com's size, its limit and the room it leaves (less
+# than 0 past the limit), as the benchmark and the dos suite print them.
+dos_room() { echo "$1 bytes, limit $qhint_com_limit, room $((qhint_com_limit - $1))"; }
 
 # make_floor OUTPUT SCREEN: the floor, x86_64 code that writes exactly the
 # bytes of the file SCREEN in one write(2), then calls exit_group(2).

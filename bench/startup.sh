@@ -109,12 +109,12 @@ done
 
 com_size=$(stat -c %s build/bench-dos/qhint.com)
 echo
-echo "DOS: qhint.com is $com_size bytes"
+echo "DOS: qhint.com is $(dos_room "$com_size")"
 while read -r goal; do miss "$goal"; done < <(dos_misses "$com_size")
 
 echo
 echo "Goals: the tarball's program at most 1.2 times the floor's wall time on"
 echo "/dev/null and on a terminal, and at most 64 KiB (65536 bytes); the .deb's"
 echo "at most 1.05 times /bin/true's instructions; no heap allocation;"
-echo "qhint.com at most 8 KB (8192 bytes)."
+echo "qhint.com at most 8 KB ($qhint_com_limit bytes)."
 if [ "$failed" -eq 0 ]; then echo "All goals met."; else echo "Some goals missed."; fi

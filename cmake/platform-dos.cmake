@@ -20,5 +20,8 @@ endfunction()
 
 qhint_add_program(qhint)
 add_dos_com(qhint)
+# The screens packed, which leaves qhint.com room within its 8 KB for
+# more topics (screens/packed_screens.h).
+target_compile_definitions(qhint_core PRIVATE QHINT_PACKED_SCREENS)
 
 include(packaging/dos.cmake)

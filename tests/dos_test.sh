@@ -14,6 +14,8 @@ set -u
 
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/test_lib.sh"
+# The limit of qhint.com's size, which the benchmark reads too.
+source "$here/../bench/figures.sh"
 groups='
 keys      dos  dosbox
 fun       dos  dosbox
@@ -27,6 +29,7 @@ runtime   dos  dosbox
 launched  dos  dosbox
 writes    dos  dosbox
 guide     dos  dosbox
+size      dos
 '
 answer_groups "$@"
 usage_unless 3 3 "$@"
@@ -47,6 +50,8 @@ batch=$work/c/T.BAT
 printf '@echo off\r\n' >"$batch"
 cases=0
 declare -A tails
+# The cases that want the lst screen, of which check_cases says more.
+declare -A lst_cases
 
 # dos_case TAIL: runs "qhint" followed by TAIL (written as it stands, so a
 # tail starts with its blank) with its output in a file of the case's own,
@@ -74,7 +79,10 @@ exec_case() {
 # The expected output of the last case, in CR LF: a screen from the
 # expected files, or the closing screen for a topic as shown, after the
 # lines given.
-want_screen() { sed 's/$/\r/' "$expected/$1.txt" >"$work/want/$case"; }
+want_screen() {
+  sed 's/$/\r/' "$expected/$1.txt" >"$work/want/$case"
+  [ "$1" != lst ] || lst_cases[$case]=1
+}
 want_closing() { closing_screen "$@" | sed 's/$/\r/' >"$work/want/$case"; }
 
 run_dosbox() {
@@ -127,6 +135,7 @@ check_cases() {
     if ! cmp -s "$want" "$drive/$name"; then
       fail "qhint$(printf '%q' "${tails[$name]}") > $name: output differs (expected, then actual)"
       diff <(cat -A "$want") <(cat -A "$drive/$name" 2>&1) | head -10
+      [ -z "${lst_cases[$name]:-}" ] || lst_differences "$drive/$name" "$want"
     else
       pass "qhint$(printf '%q' "${tails[$name]}") > $name"
     fi
@@ -540,12 +549,26 @@ test_guide() {
     else
       fail "the example ${commands[i]}: not the ${wants[i]} screen"
       cat -A "$path" 2>&1 | head -5
+      [ "${wants[i]}" != lst ] || lst_differences "$path" "$expected/lst.txt"
     fi
   done
   # Deleted from the PATH's directory, it runs no more.
   [ ! -e "$drive/TOOLS/QHINT.COM" ] && ! grep -q -F "Quandrel Help" "$drive/GONE.TXT" 2>/dev/null &&
     pass "qhint deleted from the PATH's directory, as the guide removes it" ||
     fail "qhint still runs after it was deleted as the guide says"
+}
+
+# qhint.com within the limit that the documents give it, which the
+# benchmark's goal is too (bench/figures.sh): a topic's screen, or code,
+# that takes it past fails here, and the figures say by how much.
+test_size() {
+  local size
+  size=$(stat -c %s "$qhint_com")
+  if [ "$size" -le "$qhint_com_limit" ]; then
+    pass "qhint.com within its limit: $(dos_room "$size")"
+  else
+    fail "qhint.com past its limit: $(dos_room "$size")"
+  fi
 }
 
 run_group "$group"

@@ -61,11 +61,18 @@ as_written() {
   fi
 }
 
-# What the output must be: from a file of expected lines.
-want_file() { cp "$expected/$1.txt" "$work/want"; }
+# What the output must be: from a file of expected lines. The screen's
+# name is kept for check, which says more of the lst screen.
+want_file() {
+  cp "$expected/$1.txt" "$work/want"
+  wanted=$1
+}
 
 # The closing screen for a topic as it is shown, after the lines given.
-want_closing() { closing_screen "$@" >"$work/want"; }
+want_closing() {
+  closing_screen "$@" >"$work/want"
+  wanted=closing
+}
 
 # A normal run: exit status 0, nothing on standard error, and exactly the
 # expected bytes on standard output.
@@ -79,6 +86,7 @@ check() {
   elif ! cmp -s "$work/want" "$work/out"; then
     fail "$what: output differs (expected, then actual, made visible)"
     diff <(cat -A "$work/want") <(cat -A "$work/out") | head -20
+    [ "${wanted:-}" != lst ] || lst_differences "$work/out" "$work/want"
   else
     pass "$what"
   fi

@@ -21,6 +21,7 @@ verdict       posix,win32,dos  ctest
 screen_rows   dos
 cache_entry   posix
 crlf_text     posix,win32,dos
+lst_lines     posix,win32,dos
 topic_filter  posix,win32
 usage         posix
 group_list    posix
@@ -310,6 +311,32 @@ no|nul \000\r\n
 no|\177\r\n
 TEXTS
   expect_verdict "a file that is not there" no is_crlf_text "$work/no such file"
+}
+
+# What the lst screen's checks say of a screen that differs: each line
+# that one side lacks, with its key and the file to edit, and nothing of
+# line ends or order. Each case: the program's lines and the expected
+# ones, as printf escapes, and the FAIL lines wanted, joined by |.
+test_lst_lines() {
+  local got want said
+  while IFS='#' read -r got want said; do
+    [ -n "$got$want" ] || continue
+    # shellcheck disable=SC2059 # the table writes lines as printf escapes
+    printf "$got" >"$work/got"
+    # shellcheck disable=SC2059
+    printf "$want" >"$work/want"
+    local out
+    out=$(lst_differences "$work/got" "$work/want" | paste -sd'|')
+    [ "$out" = "$said" ] && pass "lst lines [$got] against [$want]" ||
+      fail "lst lines [$got] against [$want]: [$out], not [$said]"
+  done <<'CASES'
+a\n   Mizo   - Info.\n#a\n   Mizo   - Info.\n#
+a\r\nb\r\n#a\nb\n#
+b\na\n#a\nb\n#
+a\n   Frobl  - Sorts.\n#a\n#FAIL: lst: the line of the key frobl '   Frobl  - Sorts.' is on the program's lst screen but not in tests/expected/lst.txt: write it there by hand, as README.md's qhint lst shows it
+a\n#a\n   Frobl  - Sorts.\n#FAIL: lst: the line of the key frobl '   Frobl  - Sorts.' is in tests/expected/lst.txt but not on the program's lst screen: add it to CommandListScreen in screens/help_screens.h, and the key to app/topic_table.h
+a \n#a\n#FAIL: lst: the line 'a ' is on the program's lst screen but not in tests/expected/lst.txt: write it there by hand, as README.md's qhint lst shows it|FAIL: lst: the line 'a' is in tests/expected/lst.txt but not on the program's lst screen: add it to CommandListScreen in screens/help_screens.h, and the key to app/topic_table.h
+CASES
 }
 
 # The end-to-end tests skip a topic that a Windows command line cannot

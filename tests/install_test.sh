@@ -191,10 +191,12 @@ check_man_examples() {
     topic=${topic#\'} topic=${topic%\'}
     screen=$(key_screen "$topic")
     [ -n "$screen" ] || { fail "the example $command: no key $topic"; continue; }
-    if "${runner[@]}" "$build/qhint" "$topic" | cat | cmp -s - "$here/expected/$screen.txt"; then
+    "${runner[@]}" "$build/qhint" "$topic" | cat >"$work/example.out"
+    if cmp -s "$work/example.out" "$here/expected/$screen.txt"; then
       pass "the man page's example $command"
     else
       fail "the man page's example $command: not the $screen screen"
+      [ "$screen" != lst ] || lst_differences "$work/example.out" "$here/expected/lst.txt"
     fi
     ran=$((ran + 1))
   done < <(man_section "$1" EXAMPLES | sed -n 's/^       \(qhint.*\)$/\1/p')

@@ -23,7 +23,9 @@
 # no fewer, and waits for them all.
 # bench: the arithmetic of bench/figures.sh, each ratio
 # and each goal met or missed, from known figures, and each kind of
-# program the benchmark times told from the others.
+# program the benchmark times told from the others. lst_named: where the
+# program's lst screen is not the one written down, the end-to-end tests
+# name the line that differs, its key and the file to edit.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/test_lib.sh"
@@ -34,6 +36,7 @@ pool           posix
 jobs           posix  taskset
 ci_phases      posix  setsid
 bench          posix  cc readelf strace script
+lst_named      posix
 '
 answer_groups "$@"
 usage_unless 2 2 "$@"
@@ -273,6 +276,29 @@ test_ci_phases() {
     pass "CI fails while work runs beside: its row" || fail "CI fails while work runs beside: $(cat "$work/out")"
 }
 
+# A stand-in for the program, whose lst screen has a topic's line more
+# than tests/expected/lst.txt, or one less, as a topic half added has.
+# The line more is of a key that no topic may have: it holds a blank.
+test_lst_named() {
+  local edit
+  for edit in '/MIZO/a\   No key - A line of no topic.' '/MIZO/d'; do
+    cat >"$work/qhint" <<STANDIN
+#!/bin/sh
+if [ "\$1" = lst ]; then "$program" lst | sed '$edit'; else exec "$program" "\$@"; fi
+STANDIN
+    chmod +x "$work/qhint"
+    if [ "$edit" = /MIZO/d ]; then
+      expect "a line missing from the program's lst screen" 1 \
+        "FAIL: lst: the line of the key mizo '   MIZO   - Get Hd/MS-Dos info. FAST!!' is in tests/expected/lst.txt but not on the program's lst screen: add it to CommandListScreen in screens/help_screens.h, and the key to app/topic_table.h" \
+        bash "$here/e2e_test.sh" "$work/qhint" redirect
+    else
+      expect "a line of the program's lst screen missing from tests/expected/lst.txt" 1 \
+        "FAIL: lst: the line '   No key - A line of no topic.' is on the program's lst screen but not in tests/expected/lst.txt: write it there by hand, as README.md's qhint lst shows it" \
+        bash "$here/e2e_test.sh" "$work/qhint" redirect
+    fi
+  done
+}
+
 test_bench() {
   source "$here/../bench/figures.sh"
   local a b want got
@@ -323,6 +349,17 @@ GOALS
 8192 -
 8193 more than 8 KB
 DOS
+  # What the benchmark and the dos suite print of the size.
+  local said
+  while IFS='|' read -r size want; do
+    [ -n "$size" ] || continue
+    said=$(dos_room "$size")
+    [ "$said" = "$want" ] && pass "DOS room, $size bytes: $want" || fail "DOS room, $size bytes: [$said], not [$want]"
+  done <<'ROOM'
+6000|6000 bytes, limit 8192, room 2192
+8192|8192 bytes, limit 8192, room 0
+8193|8193 bytes, limit 8192, room -1
+ROOM
 
   # The kinds of program: the floor, made here as the benchmark makes it
   # from the screen the program writes; a statically linked program, as

@@ -97,8 +97,12 @@ check_runs() {
   shift
   local with=("$@")
   [ "$#" -gt 0 ] || with=("${runner[@]}")
-  if "${with[@]}" "$program" lst | cmp -s - "$here/expected/lst.txt"; then pass "$program lst"
-  else fail "$program lst"; fi
+  "${with[@]}" "$program" lst >"$work/lst.out"
+  if cmp -s "$work/lst.out" "$here/expected/lst.txt"; then pass "$program lst"
+  else
+    fail "$program lst"
+    lst_differences "$work/lst.out" "$here/expected/lst.txt"
+  fi
   "${with[@]}" "$program" lst >/dev/full 2>/dev/null
   local status=$?
   [ "$status" -eq 1 ] && pass "$program lst >/dev/full" ||

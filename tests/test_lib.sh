@@ -104,6 +104,38 @@ list_files() { (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort); }
 # has it; nothing for no key.
 key_screen() { awk -v key="$1" '$1 == key { print $2 }' "$(dirname "${BASH_SOURCE[0]}")/keys.list"; }
 
+# lst_differences GOT WANT: why the program's lst screen GOT is not the
+# one written down, WANT (tests/expected/lst.txt, as the test expects it
+# written): a failed check for each line that one holds and the other
+# lacks, named with its key and with the file still to edit, since a
+# topic's line there is written twice, in the program and by hand. Line
+# ends and the order of the lines aside; what else differs the caller's
+# own diff shows.
+lst_differences() {
+  local line
+  while IFS= read -r line; do
+    fail "lst: $(lst_line "$line") is on the program's lst screen but not in tests/expected/lst.txt: write it there by hand, as README.md's qhint lst shows it"
+  done < <(lines_only_in "$1" "$2")
+  while IFS= read -r line; do
+    fail "lst: $(lst_line "$line") is in tests/expected/lst.txt but not on the program's lst screen: add it to CommandListScreen in screens/help_screens.h, and the key to app/topic_table.h"
+  done < <(lines_only_in "$2" "$1")
+}
+
+# lines_only_in A B: the lines of the file A that the file B lacks, CRs
+# left out.
+lines_only_in() {
+  LC_ALL=C comm -23 <(tr -d '\r' <"$1" | LC_ALL=C sort -u) <(tr -d '\r' <"$2" | LC_ALL=C sort -u)
+}
+
+# lst_line LINE: a line of the lst screen as the checks name it: "the
+# line of the key KEY" (its command in small letters) where the line is a
+# command's, and the line itself, quoted.
+lst_line() {
+  local key
+  key=$(awk '$2 == "-" { print tolower($1) }' <<<"$1")
+  echo "the line ${key:+of the key $key }'$1'"
+}
+
 # guide_examples GUIDE: the commands that a user's guide (DOS's or
 # Windows') shows under "For example:", one a line, each without the
 # words that say what it does.

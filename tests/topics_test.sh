@@ -93,6 +93,19 @@ test_keys() {
   cut -d' ' -f2 "$work/documents" | LC_ALL=C sort -u >"$work/screens"
   (cd "$here/expected" && ls -- *.txt) | sed 's/\.txt$//' >"$work/expected"
   both_ways screen packaging/topics.txt "$work/screens" tests/expected/ "$work/expected"
+  # Every screen of screens/help_screens.h is one that a key shows: a
+  # screen that none selects compiles, and the program never shows it.
+  sed -n 's/^inline constexpr std::string_view \([A-Za-z0-9_]*\)\[\] = {.*/\1/p' \
+    "$top/screens/help_screens.h" >"$work/screens.defined"
+  [ -s "$work/screens.defined" ] && pass "screens/help_screens.h defines screens" ||
+    fail "screens/help_screens.h defines no screen that this test can read"
+  sed -n 's/^ *{"[^"]*", \([A-Za-z0-9_]*\)},$/\1/p' "$top/app/topic_table.h" >"$work/screens.selected"
+  local unselected=0
+  while IFS= read -r screen; do
+    fail "the screen $screen of screens/help_screens.h is selected by no key: add its keys to app/topic_table.h"
+    unselected=1
+  done < <(LC_ALL=C comm -23 <(LC_ALL=C sort -u "$work/screens.defined") <(LC_ALL=C sort -u "$work/screens.selected"))
+  [ "$unselected" -eq 0 ] && pass "each screen of screens/help_screens.h selected by a key of app/topic_table.h"
   # Every key is one word of a blank-free argument (the rows split at
   # blanks), the empty key aside.
   grep -n '[[:cntrl:] |]' "$work/program" >"$work/unsplittable"
