@@ -3,7 +3,8 @@
 # step of the dist build, made again only when one of its inputs changed,
 # in BUILD/dist-packages, laid out as dist/ is; the target dist builds
 # them all and then copies them, through the staging folder
-# BUILD/dist-out, into dist/ at the top of the sources.
+# BUILD/dist-out, into dist/ at the top of the sources (or
+# QHINT_DIST_OUT).
 #
 #   epoch, source   the sources' date (cmake/SourceDate.cmake) and the
 #                   commit's tree with its date, in BUILD/dist-stamps,
@@ -45,6 +46,43 @@
 # and nothing is taken from the time, the locale, the user, the umask,
 # the paths of the folders or the order in which the file system lists
 # files.
+#
+# As a script, it makes the release of the presets PRESETS into OUT (the
+# tests make one preset's share so), in a dist build of its own, BUILD:
+#
+#   cmake -DSOURCE=DIR -DBUILD=DIR -DOUT=DIR -DPRESETS=NAME;...
+#         [-DMAINTAINER=...] [-DHOMEPAGE=...] [-DRELEASE_URL=BASE]
+#         [-DSIGNING_KEY=FINGERPRINT] [-DCODESIGN_CERT=FILE -DCODESIGN_KEY=FILE]
+#         -P dist.cmake
+#
+# The keys are checked first, before anything is configured.
+if(CMAKE_SCRIPT_MODE_FILE)
+  set(args)
+  foreach(var MAINTAINER HOMEPAGE RELEASE_URL SIGNING_KEY CODESIGN_CERT CODESIGN_KEY)
+    if(DEFINED ${var})
+      list(APPEND args "-DQHINT_${var}=${${var}}")
+    endif()
+  endforeach()
+  if(SIGNING_KEY)
+    include(${CMAKE_CURRENT_LIST_DIR}/signing.cmake)
+    qhint_signing_gpg(gpg ${SIGNING_KEY})
+  endif()
+  if(CODESIGN_CERT OR CODESIGN_KEY)
+    include(${CMAKE_CURRENT_LIST_DIR}/authenticode.cmake)
+    qhint_authenticode_check("${CODESIGN_CERT}" "${CODESIGN_KEY}")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} --preset dist -B ${BUILD}
+      "-DQHINT_DIST_PRESETS=${PRESETS}" -DQHINT_DIST_OUT=${OUT} ${args}
+    WORKING_DIRECTORY ${SOURCE} RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "dist: cannot configure the dist in ${BUILD} (${status})")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD} --target dist RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "dist: failed (${status}): ${OUT} is as it was")
+  endif()
+  return()
+endif()
 include(${PROJECT_SOURCE_DIR}/cmake/machines.cmake)
 qhint_targets()
 set(dist_source ${PROJECT_SOURCE_DIR})
@@ -246,5 +284,5 @@ add_custom_target(dist
     -P ${dist_step_script}
   COMMAND sh -c "umask 022 && exec \"$@\"" sh
     ${CMAKE_COMMAND} -DSTEP=publish -DSOURCE=${dist_source} -DBUILD=${PROJECT_BINARY_DIR}
-      -DOUT=${dist_source}/dist ${dist_listing} -P ${dist_step_script}
+      -DOUT=${QHINT_DIST_OUT} ${dist_listing} -P ${dist_step_script}
   USES_TERMINAL VERBATIM)
