@@ -38,7 +38,10 @@ foreach(var LISTED FILES THEN MSIS)
 endforeach()
 set(ENV{LC_ALL} C)
 set(ENV{TZ} UTC)
-if(EXISTS ${stamps}/epoch.txt AND NOT STEP STREQUAL "epoch")
+# The date, for the steps that make files (the epoch step asks for it
+# anew, and the build step passes on the caller's own SOURCE_DATE_EPOCH
+# alone).
+if(EXISTS ${stamps}/epoch.txt AND NOT STEP MATCHES "^(epoch|build)$")
   file(STRINGS ${stamps}/epoch.txt epoch)
   set(ENV{SOURCE_DATE_EPOCH} ${epoch})
 endif()
