@@ -10,8 +10,9 @@
 #
 # package: the tree built, incrementally (cmake --build configures it
 # again when its inputs changed). Then its packages are made, only when
-# their inputs changed since they were last made: what the tree installs
-# (each file's name, type, mode and bytes), its CPack settings and every
+# their inputs changed since they were last made: what the tree installs,
+# by default and in each of cpack's components (each file's name, type,
+# mode and bytes), its CPack settings and every
 # file they name, the SETTINGS and the files they name, this script,
 # packaging/canonical.sh, packaging/authenticode.cmake, the date and
 # cmake's version; their hash is kept in BUILD/dist-stamps/PRESET.inputs.
@@ -73,10 +74,17 @@ endif()
 # (cmake --build asks for none of its own).
 step(${CMAKE_COMMAND} --build ${tree})
 
-# The inputs of the packages.
+# The inputs of the packages: what the tree installs, by default and in
+# each component that cpack packages (a package's component may be left
+# out of the default install), each into a folder of its own.
+include(${tree}/CPackConfig.cmake)
 set(installed ${tree}.installed)
 file(REMOVE_RECURSE ${installed})
-step(${CMAKE_COMMAND} -E env DESTDIR=${installed} ${CMAKE_COMMAND} --install ${tree})
+step(${CMAKE_COMMAND} -E env DESTDIR=${installed}/default ${CMAKE_COMMAND} --install ${tree})
+foreach(component IN LISTS CPACK_COMPONENTS_ALL)
+  step(${CMAKE_COMMAND} -E env DESTDIR=${installed}/component-${component}
+    ${CMAKE_COMMAND} --install ${tree} --component ${component})
+endforeach()
 execute_process(COMMAND find . -mindepth 1 -printf "%P %y %m %l\n"
   WORKING_DIRECTORY ${installed} OUTPUT_VARIABLE entries RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -148,7 +156,6 @@ file(REMOVE_RECURSE ${packages})
 step(${CMAKE_CPACK_COMMAND} --config ${tree}/CPackConfig.cmake -B ${packages})
 # Each generator of the build makes one file.
 file(GLOB files LIST_DIRECTORIES false RELATIVE ${packages} ${packages}/*)
-include(${tree}/CPackConfig.cmake)
 list(LENGTH CPACK_GENERATOR wanted)
 list(LENGTH files count)
 if(NOT count EQUAL wanted)
