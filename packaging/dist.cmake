@@ -277,12 +277,12 @@ endif()
 add_custom_target(dist-files DEPENDS ${dist_last})
 
 # The dist: the graph built with as many jobs as the machine has cores,
-# then every file copied into dist/. Nothing of dist/ is touched until
-# every file is made.
+# then every file copied into dist/, with the release's modes whatever
+# the builder's umask. Nothing of dist/ is touched until every file is
+# made.
 add_custom_target(dist
   COMMAND ${CMAKE_COMMAND} -DSTEP=build -DSOURCE=${dist_source} -DBUILD=${PROJECT_BINARY_DIR}
     -P ${dist_step_script}
-  COMMAND sh -c "umask 022 && exec \"$@\"" sh
-    ${CMAKE_COMMAND} -DSTEP=publish -DSOURCE=${dist_source} -DBUILD=${PROJECT_BINARY_DIR}
-      -DOUT=${QHINT_DIST_OUT} ${dist_listing} -P ${dist_step_script}
+  COMMAND ${CMAKE_COMMAND} -DSTEP=publish -DSOURCE=${dist_source} -DBUILD=${PROJECT_BINARY_DIR}
+    -DOUT=${QHINT_DIST_OUT} ${dist_listing} -P ${dist_step_script}
   USES_TERMINAL VERBATIM)
