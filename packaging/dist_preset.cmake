@@ -62,11 +62,14 @@ function(step)
   endif()
 endfunction()
 
-if(STEP STREQUAL "configure")
+# The configure, also before a build whose tree is gone.
+if(STEP STREQUAL "configure" OR NOT EXISTS ${tree}/CMakeCache.txt)
   step(${CMAKE_COMMAND} --preset ${PRESET} -B ${tree} -G ${GENERATOR} -DBUILD_TESTING=OFF
     -DQHINT_MAINTAINER=${MAINTAINER} -DQHINT_HOMEPAGE=${HOMEPAGE})
-  file(TOUCH ${stamps}/${PRESET}.configured)
   message(STATUS "dist: ${PRESET}: configured")
+endif()
+if(STEP STREQUAL "configure")
+  file(TOUCH ${stamps}/${PRESET}.configured)
   return()
 endif()
 
