@@ -15,7 +15,8 @@
 # mode and bytes), its CPack settings and every
 # file they name, the SETTINGS and the files they name, this script,
 # packaging/canonical.sh, packaging/authenticode.cmake, the date and
-# cmake's version; their hash is kept in BUILD/dist-stamps/PRESET.inputs.
+# cmake's version; their hash is kept in BUILD/dist-stamps/PRESET.inputs
+# (and what it is the hash of, in BUILD/dist-PRESET.inputs.txt).
 # cpack packages the tree into BUILD/dist-PRESET.cpack with the generators
 # its platform names, qhint.exe is signed in the Windows zips with
 # CODESIGN_CERT, and each package is written anew canonically (cpack puts
@@ -112,7 +113,8 @@ set(named)
 foreach(file IN LISTS SETTINGS ITEMS ${tree}/CPackConfig.cmake)
   file(READ ${file} text)
   string(APPEND inputs "file ${file}\n${text}\n")
-  string(REGEX MATCHALL "/[^\";\n ]+" paths "${text}")
+  # No bracket in a path: one would hold the list's ; in an item.
+  string(REGEX MATCHALL "/[^][\";\n ]+" paths "${text}")
   list(APPEND named ${paths})
 endforeach()
 list(REMOVE_DUPLICATES named)
@@ -124,6 +126,7 @@ foreach(file IN LISTS named ITEMS ${CMAKE_CURRENT_LIST_FILE}
     string(APPEND inputs "named ${file} ${hash}\n")
   endif()
 endforeach()
+file(WRITE ${tree}.inputs.txt "${inputs}")
 string(SHA256 inputs_hash "${inputs}")
 
 # Up to date when the inputs are those the packages were made of, and the
