@@ -20,7 +20,9 @@
 # files then stay as they were. A file of an earlier run is put into the
 # dist's staging folder first, which must not reach dist/; and once made,
 # the release is made again, which must remake nothing: no step says it
-# made a file, and every file of dist/ keeps its time. Its release files
+# made a file, and every file of dist/ keeps its time; and once more
+# after a change to the MSIs' script alone, which must remake what it
+# reaches and nothing else. Its release files
 # are left in KEEP/dist, the key's public half in KEEP/key.asc, the
 # certificate and its key in KEEP/codesign and the URL in KEEP/url, for
 # the tests of the release (tests/release_test.sh).
@@ -151,6 +153,25 @@ if [ "$step" = release ]; then
     fail "dist made again in $clone (its log: $keep/again.log)"
     tail -30 "$keep/again.log"
   fi
+  # A change to the MSIs' script alone: made again are the MSIs, the
+  # manifests that give their sums, and SHA256SUMS with its signature,
+  # and nothing else; then the same once the script is as it was.
+  remade_by() {
+    (cd "$clone" && umask 002 && TZ=UTC cmake --workflow --preset dist) >"$keep/$1.log" 2>&1 &&
+      grep -E '^-- dist: (made|[^ ]+: packaged)' "$keep/$1.log" | sed 's/^-- dist: made //' |
+      LC_ALL=C sort | paste -sd ' ' -
+  }
+  reached=$(cd "$clone/dist" && find . -type f \( -name '*.msi' -o -path './winget/*' -o -path './scoop/*' \
+    -o -name 'SHA256SUMS*' \) | sed 's|^\./||' | LC_ALL=C sort | paste -sd ' ' -)
+  echo '# changed' >>"$clone/packaging/msi.cmake"
+  remade=$(remade_by changed)
+  [ -n "$reached" ] && [ "$remade" = "$reached" ] &&
+    pass "a change to packaging/msi.cmake remakes what it reaches alone: $remade" ||
+    fail "a change to packaging/msi.cmake remade '$remade', not '$reached' (its log: $keep/changed.log)"
+  git --git-dir="$clone/.git" --work-tree="$clone" checkout -q -- packaging/msi.cmake
+  remade=$(remade_by restored)
+  [ "$remade" = "$reached" ] && pass "packaging/msi.cmake as it was remakes the same files again" ||
+    fail "packaging/msi.cmake as it was remade '$remade', not '$reached' (its log: $keep/restored.log)"
   rm -rf "$keep/dist" && cp -R "$clone/dist" "$keep/dist" &&
     gpg --batch --armor --export "$key" >"$keep/key.asc" && echo "$url" >"$keep/url" &&
     pass "the release files kept in $keep" || fail "cannot keep the release files in $keep"
