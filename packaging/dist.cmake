@@ -1,242 +1,288 @@
-# Makes every release file into OUT: each preset in PRESETS is built in a
-# folder of its own below BUILD, without its tests, and packaged with the
-# generators its platform names; then SHA256SUMS, in the form sha256sum -c
-# reads.
+# The release as a build graph: included by the top CMakeLists.txt with
+# QHINT_DIST (the dist preset). Each release file is the output of a
+# step of the dist build, made again only when one of its inputs changed,
+# in BUILD/dist-packages, laid out as dist/ is; the target dist builds
+# them all and then copies them, through the staging folder
+# BUILD/dist-out, into dist/ at the top of the sources (or
+# QHINT_DIST_OUT).
+#
+#   epoch, source   the sources' date (cmake/SourceDate.cmake) and the
+#                   commit's tree with its date, in BUILD/dist-stamps,
+#                   asked of git on every build and rewritten only when
+#                   they change
+#   PRESET          each preset of QHINT_DIST_PRESETS, configured without
+#                   its tests in BUILD/dist-PRESET (again when the date,
+#                   the settings or CMakePresets.json change), built there
+#                   on every build, incrementally, and packaged by cpack
+#                   only when what it installs, its CPack settings or the
+#                   packaging scripts changed (packaging/dist_preset.cmake)
+#   MSI             each Windows zip's files again as an installer
+#                   (packaging/msi.cmake)
+#   tarball         in a git checkout, the commit's sources with the rpm
+#                   build recipe (packaging/source_tarball.sh)
+#   manifests       with QHINT_RELEASE_URL, winget's and Scoop's
+#                   (packaging/manifests.cmake), and the Arch package's
+#                   recipe for the tarball published there
+#                   (packaging/arch.cmake)
+#   signatures      with QHINT_SIGNING_KEY, the tarball's own, TARBALL.asc,
+#                   which a distribution's packager checks, and
+#                   SHA256SUMS.asc; with QHINT_CODESIGN_CERT and
+#                   QHINT_CODESIGN_KEY, the Windows programs and
+#                   installers signed (packaging/authenticode.cmake)
+#   SHA256SUMS      every file above, in the form sha256sum -c reads
+#
+# Every step but the presets' is packaging/dist_step.cmake, and prints
+# "dist: made FILE" for each file it writes; a preset prints what it
+# packaged, or that it is up to date. Each step depends on the scripts it
+# runs, on this file, and on the settings it reads, which the configure
+# writes into BUILD/dist-settings (each file rewritten only when it
+# changes). A step writes its files elsewhere and moves them in when it
+# is done, so that a step cut short leaves no file that looks made. The
+# presets' builds take part in the dist build's jobs (GNU make's job
+# server), whose number, the jobs that tests/jobs.sh counts,
+# dist_step.cmake's build step sets; nothing else runs side by side.
+#
+# The same commit makes the same bytes: every date is the sources' date,
+# and nothing is taken from the time, the locale, the user, the umask,
+# the paths of the folders or the order in which the file system lists
+# files.
+#
+# As a script, it makes the release of the presets PRESETS into OUT (the
+# tests make one preset's share so), in a dist build of its own, BUILD:
 #
 #   cmake -DSOURCE=DIR -DBUILD=DIR -DOUT=DIR -DPRESETS=NAME;...
-#         -DMAINTAINER=... -DHOMEPAGE=... [-DRPM_RECIPE=FILE]
-#         [-DRELEASE_URL=BASE] [-DSIGNING_KEY=FINGERPRINT]
-#         [-DCODESIGN_CERT=FILE -DCODESIGN_KEY=FILE] -P dist.cmake
+#         [-DMAINTAINER=...] [-DHOMEPAGE=...] [-DRELEASE_URL=BASE]
+#         [-DSIGNING_KEY=FINGERPRINT] [-DCODESIGN_CERT=FILE -DCODESIGN_KEY=FILE]
+#         -P dist.cmake
 #
-# Beside the packages: the installers of the Windows zips' files
-# (packaging/msi.cmake); in a git checkout, the source tarball with the
-# rpm build recipe RPM_RECIPE (packaging/source_tarball.sh); with
-# RELEASE_URL, the winget and Scoop manifests of the files as published
-# there (packaging/manifests.cmake), and the Arch package's recipe for the
-# tarball published there (packaging/arch.cmake); with SIGNING_KEY,
-# SHA256SUMS.asc and the source tarball's own signature, TARBALL.asc,
-# which a distribution's packager checks; with CODESIGN_CERT and
-# CODESIGN_KEY, the Windows programs and installers signed
-# (packaging/authenticode.cmake). Nothing
-# of OUT is touched until every file is made.
-#
-# The same commit makes the same bytes: every date is the sources' date
-# (cmake/SourceDate.cmake), and nothing is taken from the time, the
-# locale, the user, the umask, the paths of the folders or the order in
-# which the file system lists files.
-include(${SOURCE}/cmake/SourceDate.cmake)
-include(${SOURCE}/packaging/signing.cmake)
-include(${SOURCE}/packaging/manifests.cmake)
-include(${SOURCE}/packaging/authenticode.cmake)
-include(${SOURCE}/packaging/arch.cmake)
-if(SIGNING_KEY)
-  qhint_signing_gpg(gpg ${SIGNING_KEY})
-endif()
-if(CODESIGN_CERT OR CODESIGN_KEY)
-  qhint_authenticode_check("${CODESIGN_CERT}" "${CODESIGN_KEY}")
-endif()
-qhint_source_date_epoch(epoch ${SOURCE})
-set(ENV{SOURCE_DATE_EPOCH} ${epoch})
-set(ENV{LC_ALL} C)
-set(ENV{TZ} UTC)
-
-# Each step runs with the umask 022: the modes of what it makes are the
-# same for all.
-function(run)
-  execute_process(COMMAND sh -c "umask 022 && exec \"$@\"" sh ${ARGN}
+# The keys are checked first, before anything is configured.
+if(CMAKE_SCRIPT_MODE_FILE)
+  set(args)
+  foreach(var MAINTAINER HOMEPAGE RELEASE_URL SIGNING_KEY CODESIGN_CERT CODESIGN_KEY)
+    if(DEFINED ${var})
+      list(APPEND args "-DQHINT_${var}=${${var}}")
+    endif()
+  endforeach()
+  if(SIGNING_KEY)
+    include(${CMAKE_CURRENT_LIST_DIR}/signing.cmake)
+    qhint_signing_gpg(gpg ${SIGNING_KEY})
+  endif()
+  if(CODESIGN_CERT OR CODESIGN_KEY)
+    include(${CMAKE_CURRENT_LIST_DIR}/authenticode.cmake)
+    qhint_authenticode_check("${CODESIGN_CERT}" "${CODESIGN_KEY}")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} --preset dist -B ${BUILD}
+      "-DQHINT_DIST_PRESETS=${PRESETS}" -DQHINT_DIST_OUT=${OUT} ${args}
     WORKING_DIRECTORY ${SOURCE} RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
-    list(JOIN ARGN " " command)
-    message(FATAL_ERROR "dist: failed (${status}): ${command}")
+    message(FATAL_ERROR "dist: cannot configure the dist in ${BUILD} (${status})")
   endif()
-endfunction()
-
-set(packages ${BUILD}/dist-packages)
-file(REMOVE_RECURSE ${packages})
-file(MAKE_DIRECTORY ${packages})
-
-# side_by_side(NAME ITEMS COMMAND...): COMMAND once for each item of the
-# list ITEMS, with the item in place of {}, as many at a time as the
-# machine has cores (xargs); the items listed in the file NAME of the
-# packages' folder.
-cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
-function(side_by_side name items)
-  list(JOIN items "\n" listing)
-  file(WRITE ${packages}/${name} "${listing}\n")
-  run(xargs -a ${packages}/${name} -P ${cores} -I {} ${ARGN})
-endfunction()
-
-# The presets, each making its packages in a folder of its own below the
-# packages' one.
-side_by_side(presets "${PRESETS}"
-  ${CMAKE_COMMAND} -DSOURCE=${SOURCE} -DBUILD=${BUILD} -DPACKAGES=${packages}
-  -DPRESET={} -DMAINTAINER=${MAINTAINER} -DHOMEPAGE=${HOMEPAGE}
-  -P ${SOURCE}/packaging/dist_preset.cmake)
-set(made)
-foreach(preset IN LISTS PRESETS)
-  set(tree ${BUILD}/dist-${preset})
-  # Each generator of the build makes one file.
-  file(GLOB files LIST_DIRECTORIES false RELATIVE ${packages}/${preset} ${packages}/${preset}/*)
-  include(${tree}/CPackConfig.cmake)
-  list(LENGTH CPACK_GENERATOR wanted)
-  list(LENGTH files count)
-  if(NOT count EQUAL wanted)
-    message(FATAL_ERROR "dist: ${preset}: ${wanted} packages wanted "
-      "(${CPACK_GENERATOR}), made: ${files} (its log: ${tree}.log)")
-  endif()
-  foreach(name IN LISTS files)
-    file(RENAME ${packages}/${preset}/${name} ${packages}/${name})
-  endforeach()
-  list(APPEND made ${files})
-endforeach()
-list(SORT made)
-
-# qhint.exe signed where the Windows zips hold it, before they are
-# written anew and before the MSIs take it from them: an MSI then installs
-# the signed program.
-if(CODESIGN_CERT)
-  foreach(name IN LISTS made)
-    if(name MATCHES "^(.+-win(64|32))\\.zip$")
-      set(top ${CMAKE_MATCH_1})
-      set(unpacked ${packages}/${top}.signing)
-      file(REMOVE_RECURSE ${unpacked})
-      file(MAKE_DIRECTORY ${unpacked})
-      run(sh -c "cd \"$1\" && \"$0\" -E tar xf \"$2\"" ${CMAKE_COMMAND} ${unpacked}
-        ${packages}/${name})
-      qhint_authenticode_sign(${unpacked}/${top}/qhint.exe ${CODESIGN_CERT} ${CODESIGN_KEY}
-        ${HOMEPAGE} ${epoch})
-      # In any order: the rewrite below puts the entries in order.
-      file(REMOVE ${packages}/${name})
-      run(sh -c "cd \"$1\" && \"$0\" -E tar cf \"$2\" --format=zip \"$3\""
-        ${CMAKE_COMMAND} ${unpacked} ${packages}/${name} ${top})
-      file(REMOVE_RECURSE ${unpacked})
-    endif()
-  endforeach()
-endif()
-
-# cpack puts the files in an archive in the order the file system lists
-# them, and gives them the owner of the one who packages: each package is
-# written anew in the order of the names, owned by root.
-side_by_side(made "${made}" sh ${SOURCE}/packaging/canonical.sh ${packages}/{})
-
-# Each Windows zip's files again as an installer.
-set(version ${CPACK_PACKAGE_VERSION})
-set(installers)
-foreach(name IN LISTS made)
-  if(name MATCHES "^(.+-win(64|32))\\.zip$")
-    set(installer ${CMAKE_MATCH_1}.msi)
-    run(${CMAKE_COMMAND} -DZIP=${packages}/${name} -DMSI=${packages}/${installer}
-      -DVERSION=${version} -DBITS=${CMAKE_MATCH_2}
-      -P ${SOURCE}/packaging/msi.cmake)
-    # Once msibuild is done with it: a change after signing breaks the
-    # signature.
-    if(CODESIGN_CERT)
-      qhint_authenticode_sign(${packages}/${installer} ${CODESIGN_CERT} ${CODESIGN_KEY}
-        ${HOMEPAGE} ${epoch})
-    endif()
-    list(APPEND installers ${installer})
-  endif()
-endforeach()
-list(APPEND made ${installers})
-# The commit's sources; sources outside git, such as those of the source
-# tarball itself, make none.
-if(EXISTS ${SOURCE}/.git)
-  set(name qhint-${version}.tar.gz)
-  run(sh ${SOURCE}/packaging/source_tarball.sh ${SOURCE} qhint-${version}
-    ${RPM_RECIPE} ${packages}/${name})
-  list(APPEND made ${name})
-endif()
-list(SORT made)
-
-# Everything is made in a folder beside the packages first: a step that
-# fails leaves dist/ as it was.
-set(stage ${BUILD}/dist-out)
-file(REMOVE_RECURSE ${stage})
-file(MAKE_DIRECTORY ${stage})
-foreach(name IN LISTS made)
-  file(COPY_FILE ${packages}/${name} ${stage}/${name})
-endforeach()
-if(RELEASE_URL)
-  qhint_manifests(${stage} ${RELEASE_URL} ${version} manifests)
-  list(APPEND made ${manifests})
-endif()
-
-# gpg_sign(NAME): NAME.asc beside NAME in the stage, a detached signature
-# by SIGNING_KEY.
-function(gpg_sign name)
-  execute_process(COMMAND ${gpg} --batch --yes --armor --local-user ${SIGNING_KEY}
-      --output ${stage}/${name}.asc --detach-sign ${stage}/${name}
-    RESULT_VARIABLE status)
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD} --target dist RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
-    message(FATAL_ERROR "dist: gpg could not sign ${name} with ${SIGNING_KEY} (${status})")
+    message(FATAL_ERROR "dist: failed (${status}): ${OUT} is as it was")
   endif()
-endfunction()
-# The source tarball's own signature, which uscan and makepkg check: a
-# signature of SHA256SUMS alone is, to them, no signature.
-set(tarball qhint-${version}.tar.gz)
-if(SIGNING_KEY AND EXISTS ${stage}/${tarball})
-  gpg_sign(${tarball})
-  list(APPEND made ${tarball}.asc)
+  return()
 endif()
-if(RELEASE_URL AND EXISTS ${stage}/${tarball})
-  qhint_pkgbuild(${stage} ${RELEASE_URL} ${version} pkgbuild)
-  list(APPEND made ${pkgbuild})
-endif()
-set(sums "")
-foreach(name IN LISTS made)
-  file(SHA256 ${stage}/${name} hash)
-  string(APPEND sums "${hash}  ${name}\n")
-endforeach()
-file(WRITE ${stage}/SHA256SUMS "${sums}")
-list(APPEND made SHA256SUMS)
-if(SIGNING_KEY)
-  gpg_sign(SHA256SUMS)
-  list(APPEND made SHA256SUMS.asc)
-endif()
-# The modes are the release's, whatever the builder's umask: 0644 for the
-# files, 0755 for the folders (dist/, winget/, scoop/), which the copy keeps.
-file(CHMOD_RECURSE ${stage} FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
-  DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-  WORLD_READ WORLD_EXECUTE)
+include(${PROJECT_SOURCE_DIR}/cmake/machines.cmake)
+qhint_targets()
+set(dist_source ${PROJECT_SOURCE_DIR})
+set(dist_made ${PROJECT_BINARY_DIR}/dist-packages)
+set(dist_stamps ${PROJECT_BINARY_DIR}/dist-stamps)
+set(dist_settings ${PROJECT_BINARY_DIR}/dist-settings)
+set(dist_version ${PROJECT_VERSION})
+set(dist_graph ${CMAKE_CURRENT_LIST_FILE})
+set(dist_step_script ${dist_source}/packaging/dist_step.cmake)
+file(MAKE_DIRECTORY ${dist_made} ${dist_stamps} ${dist_settings})
 
-file(REMOVE_RECURSE ${OUT})
-file(COPY ${stage}/ DESTINATION ${OUT})
-# Each file with its size, and each tarball's program with its own, read
-# from what was written: the sizes are figures to read here, not to keep
-# by hand anywhere else.
-message(STATUS "dist: ${OUT}, each file with its size in bytes")
-foreach(name IN LISTS made)
-  file(SIZE ${OUT}/${name} size)
-  string(LENGTH "${size}" digits)
-  math(EXPR pad "10 - ${digits}")
-  string(REPEAT " " ${pad} blanks)
-  message(STATUS "  ${blanks}${size}  ${name}")
-endforeach()
-set(programs ${BUILD}/dist-programs)
-foreach(name IN LISTS made)
-  if(name MATCHES "-linux-.*\\.tar\\.gz$")
-    set(pattern "*/bin/qhint")
-  elseif(name MATCHES "-win(64|32)\\.zip$")
-    set(pattern "*/qhint.exe")
-  elseif(name MATCHES "-dos\\.zip$")
-    set(pattern "BIN/QHINT.COM")
-  else()
-    continue()
-  endif()
-  file(REMOVE_RECURSE ${programs})
-  file(ARCHIVE_EXTRACT INPUT ${OUT}/${name} DESTINATION ${programs} PATTERNS "${pattern}")
-  file(GLOB program ${programs}/${pattern})
-  file(SIZE ${program} size)
-  string(REPLACE "*/" "" inside "${pattern}")
-  message(STATUS "dist: ${inside} of ${name}: ${size} bytes")
-endforeach()
-file(REMOVE_RECURSE ${programs})
+# dist_settings(NAME VAR...): BUILD/dist-settings/NAME.cmake sets each
+# VAR as it is now; the file is written only when that changes.
+function(dist_settings name)
+  set(content "")
+  foreach(var IN LISTS ARGN)
+    string(APPEND content "set(${var} [==[${${var}}]==])\n")
+  endforeach()
+  set(file ${dist_settings}/${name}.cmake)
+  file(WRITE ${file}.new "${content}")
+  file(COPY_FILE ${file}.new ${file} ONLY_IF_DIFFERENT)
+  file(REMOVE ${file}.new)
+endfunction()
+set(MAINTAINER ${QHINT_MAINTAINER})
+set(HOMEPAGE ${QHINT_HOMEPAGE})
+set(CODESIGN_CERT ${QHINT_CODESIGN_CERT})
+set(CODESIGN_KEY ${QHINT_CODESIGN_KEY})
+set(SIGNING_KEY ${QHINT_SIGNING_KEY})
+set(RELEASE_URL ${QHINT_RELEASE_URL})
+set(VERSION ${dist_version})
+set(SUMMARY ${CPACK_PACKAGE_DESCRIPTION_SUMMARY})
 if(NOT SIGNING_KEY)
-  message(STATUS "dist: the release is unsigned: no SHA256SUMS.asc "
-    "(configure the dist preset with -DQHINT_SIGNING_KEY=FINGERPRINT to sign it)")
+  set(gpg "")
 endif()
-if(installers AND NOT CODESIGN_CERT)
-  message(STATUS "dist: the Windows programs and installers are unsigned: no Authenticode "
-    "signature (configure the dist preset with -DQHINT_CODESIGN_CERT=FILE "
-    "-DQHINT_CODESIGN_KEY=FILE to sign them)")
+dist_settings(preset MAINTAINER HOMEPAGE)
+dist_settings(codesign CODESIGN_CERT CODESIGN_KEY HOMEPAGE)
+dist_settings(gpg SIGNING_KEY gpg)
+dist_settings(release VERSION RELEASE_URL MAINTAINER HOMEPAGE SUMMARY)
+# The files that the signing settings name are inputs too.
+set(dist_codesign_inputs ${dist_settings}/codesign.cmake)
+if(CODESIGN_CERT)
+  list(APPEND dist_codesign_inputs ${CODESIGN_CERT} ${CODESIGN_KEY})
 endif()
+
+# dist_step(STEP OUTPUT... DEPENDS FILE... ARGS -DVAR=VALUE...): the
+# step STEP of dist_step.cmake, run with the umask 022 (the modes of what
+# it makes are the same for all), remade when a file of DEPENDS changed.
+function(dist_step step)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "DEPENDS;ARGS")
+  add_custom_command(OUTPUT ${arg_UNPARSED_ARGUMENTS}
+    COMMAND sh -c "umask 022 && exec \"$@\"" sh
+      ${CMAKE_COMMAND} -DSTEP=${step} -DSOURCE=${dist_source} -DBUILD=${PROJECT_BINARY_DIR}
+      ${arg_ARGS} -P ${dist_step_script}
+    DEPENDS ${dist_step_script} ${dist_graph} ${arg_DEPENDS}
+    WORKING_DIRECTORY ${dist_source} VERBATIM)
+endfunction()
+
+# Asked again on every build: the rules that depend on it run each time.
+# (A step's file that it writes only when it changes remakes nothing.)
+add_custom_command(OUTPUT ${dist_stamps}/always COMMAND ${CMAKE_COMMAND} -E true VERBATIM)
+set_property(SOURCE ${dist_stamps}/always PROPERTY SYMBOLIC ON)
+dist_step(epoch ${dist_stamps}/epoch.txt DEPENDS ${dist_stamps}/always)
+set(dist_epoch ${dist_stamps}/epoch.txt)
+
+# The presets. Where the dist is built by make, a preset's build joins the
+# job server of the make that runs it: its command names $(MAKE).
+set(dist_lists)
+set(dist_jobserver)
+if(CMAKE_GENERATOR MATCHES "Makefiles")
+  set(dist_jobserver "-DMAKE=$(MAKE)")
+endif()
+set(dist_msis)
+set(dist_msi_paths)
+foreach(preset IN LISTS QHINT_DIST_PRESETS)
+  set(settings ${dist_settings}/preset.cmake)
+  set(inputs)
+  list(FIND qhint_targets_target ${preset} at)
+  set(kind "")
+  if(at GREATER_EQUAL 0)
+    list(GET qhint_targets_kind ${at} kind)
+    list(GET qhint_targets_machine ${at} machine)
+  endif()
+  if(kind STREQUAL "windows")
+    list(APPEND settings ${dist_settings}/codesign.cmake)
+    list(APPEND inputs ${dist_codesign_inputs})
+  endif()
+  # A list goes to a script with | between its items: a ; would split
+  # the command's argument.
+  string(REPLACE ";" "|" settings_arg "${settings}")
+  set(args -DSOURCE=${dist_source} -DBUILD=${PROJECT_BINARY_DIR} -DPRESET=${preset}
+    -DGENERATOR=${CMAKE_GENERATOR} -DSETTINGS=${settings_arg})
+  set(script ${dist_source}/packaging/dist_preset.cmake)
+  add_custom_command(OUTPUT ${dist_stamps}/${preset}.configured
+    COMMAND sh -c "umask 022 && exec \"$@\"" sh
+      ${CMAKE_COMMAND} -DSTEP=configure ${args} -P ${script}
+    DEPENDS ${script} ${dist_graph} ${dist_epoch} ${settings}
+      ${dist_source}/CMakePresets.json
+    WORKING_DIRECTORY ${dist_source} VERBATIM)
+  add_custom_command(OUTPUT ${dist_stamps}/${preset}.list
+    COMMAND sh -c "umask 022 && exec \"$@\"" sh
+      ${CMAKE_COMMAND} -DSTEP=package ${args} ${dist_jobserver} -P ${script}
+    DEPENDS ${dist_stamps}/always ${dist_stamps}/${preset}.configured ${script} ${dist_graph}
+      ${dist_epoch} ${settings} ${inputs}
+    WORKING_DIRECTORY ${dist_source} VERBATIM)
+  list(APPEND dist_lists ${dist_stamps}/${preset}.list)
+  # Each Windows zip's files again as an installer.
+  if(kind STREQUAL "windows" AND machine MATCHES "^win(64|32)$")
+    set(msi qhint-${dist_version}-${machine}.msi)
+    dist_step(msi ${dist_made}/${msi}
+      DEPENDS ${dist_stamps}/${preset}.list ${dist_epoch} ${dist_codesign_inputs}
+        ${dist_source}/packaging/msi.cmake ${dist_source}/packaging/qhint.wxs
+        ${dist_source}/packaging/authenticode.cmake
+      ARGS -DZIP=qhint-${dist_version}-${machine}.zip -DMSI=${msi} -DVERSION=${dist_version}
+        -DBITS=${CMAKE_MATCH_1})
+    list(APPEND dist_msis ${msi})
+    list(APPEND dist_msi_paths ${dist_made}/${msi})
+  endif()
+endforeach()
+
+# The release files in the order SHA256SUMS lists them: the packages, the
+# installers and the tarball by name, then the manifests, the tarball's
+# signature and the PKGBUILD.
+set(dist_files ${dist_msis})
+set(dist_then)
+set(dist_inputs ${dist_lists} ${dist_msi_paths})
+
+# The commit's sources; sources outside git, such as those of the source
+# tarball itself, make none. Its inputs: the commit's tree and date (the
+# files git archive writes, and the date it gives them), the recipe.
+set(tarball qhint-${dist_version}.tar.gz)
+if(EXISTS ${dist_source}/.git)
+  dist_step(source ${dist_stamps}/source.txt DEPENDS ${dist_stamps}/always)
+  dist_step(tarball ${dist_made}/${tarball}
+    DEPENDS ${dist_stamps}/source.txt ${dist_source}/packaging/source_tarball.sh
+      ${PROJECT_BINARY_DIR}/packaging/qhint.spec
+    ARGS -DTARBALL=${tarball} -DRPM_RECIPE=${PROJECT_BINARY_DIR}/packaging/qhint.spec)
+  list(APPEND dist_files ${tarball})
+  list(APPEND dist_inputs ${dist_made}/${tarball})
+endif()
+string(REPLACE ";" "|" dist_msis_arg "${dist_msis}")
+if(RELEASE_URL)
+  set(manifests winget/Quandrel.Qhint.yaml winget/Quandrel.Qhint.installer.yaml
+    winget/Quandrel.Qhint.locale.en-US.yaml scoop/qhint.json)
+  set(outputs)
+  set(templates)
+  foreach(name IN LISTS manifests)
+    list(APPEND outputs ${dist_made}/${name})
+    list(APPEND templates ${dist_source}/packaging/${name}.in)
+  endforeach()
+  dist_step(manifests ${outputs}
+    DEPENDS ${dist_lists} ${dist_msi_paths} ${templates}
+      ${dist_settings}/release.cmake ${dist_source}/packaging/manifests.cmake
+      ${dist_source}/cmake/machines.cmake ${dist_source}/cmake/machines.txt
+    ARGS -DMSIS=${dist_msis_arg})
+  list(APPEND dist_then ${manifests})
+  list(APPEND dist_inputs ${outputs})
+endif()
+if(SIGNING_KEY AND EXISTS ${dist_source}/.git)
+  dist_step(sign ${dist_made}/${tarball}.asc
+    DEPENDS ${dist_made}/${tarball} ${dist_settings}/gpg.cmake
+      ${dist_source}/packaging/signing.cmake
+    ARGS -DFILE=${tarball})
+  list(APPEND dist_then ${tarball}.asc)
+  list(APPEND dist_inputs ${dist_made}/${tarball}.asc)
+endif()
+if(RELEASE_URL AND EXISTS ${dist_source}/.git)
+  set(signature)
+  if(SIGNING_KEY)
+    set(signature ${dist_made}/${tarball}.asc)
+  endif()
+  dist_step(pkgbuild ${dist_made}/arch/PKGBUILD
+    DEPENDS ${dist_made}/${tarball} ${signature} ${dist_settings}/release.cmake
+      ${dist_settings}/gpg.cmake ${dist_source}/packaging/arch.cmake
+      ${dist_source}/packaging/arch/PKGBUILD.in
+    ARGS -DTARBALL=${tarball})
+  list(APPEND dist_then arch/PKGBUILD)
+  list(APPEND dist_inputs ${dist_made}/arch/PKGBUILD)
+endif()
+string(REPLACE ";" "|" listed "${dist_lists}")
+string(REPLACE ";" "|" files "${dist_files}")
+string(REPLACE ";" "|" then "${dist_then}")
+set(dist_listing -DLISTED=${listed} -DFILES=${files} -DTHEN=${then})
+dist_step(sums ${dist_made}/SHA256SUMS DEPENDS ${dist_inputs} ARGS ${dist_listing})
+set(dist_last ${dist_made}/SHA256SUMS)
+if(SIGNING_KEY)
+  dist_step(sign ${dist_made}/SHA256SUMS.asc
+    DEPENDS ${dist_made}/SHA256SUMS ${dist_settings}/gpg.cmake
+      ${dist_source}/packaging/signing.cmake
+    ARGS -DFILE=SHA256SUMS)
+  list(APPEND dist_last ${dist_made}/SHA256SUMS.asc)
+endif()
+add_custom_target(dist-files DEPENDS ${dist_last})
+
+# The dist: the graph built with the jobs that tests/jobs.sh counts,
+# then every file copied into dist/, with the release's modes whatever
+# the builder's umask. Nothing of dist/ is touched until every file is
+# made.
+add_custom_target(dist
+  COMMAND ${CMAKE_COMMAND} -DSTEP=build -DSOURCE=${dist_source} -DBUILD=${PROJECT_BINARY_DIR}
+    -P ${dist_step_script}
+  COMMAND ${CMAKE_COMMAND} -DSTEP=publish -DSOURCE=${dist_source} -DBUILD=${PROJECT_BINARY_DIR}
+    -DOUT=${QHINT_DIST_OUT} ${dist_listing} -P ${dist_step_script}
+  USES_TERMINAL VERBATIM)

@@ -10,15 +10,22 @@
 #
 # release makes the first, in the clone KEEP/clone: kept, and brought to
 # the commit and built again in the next run, so that a run after a
-# change rebuilds only what the change touched. It is configured with a
-# release URL, given with a trailing slash, so it writes the manifests and
-# the PKGBUILD, signs SHA256SUMS and the source tarball with a throwaway
-# key of a GNUPGHOME of its own, KEEP/gnupg, and the Windows programs and
-# installers with a throwaway certificate and key (where osslsigncode and
-# openssl are installed). Its release files are left in KEEP/dist, the
-# key's public half in KEEP/key.asc, the certificate and its key in
-# KEEP/codesign and the URL in KEEP/url, for the tests of the release
-# (tests/release_test.sh).
+# change remakes only what the change reaches (the dist is a build graph:
+# packaging/dist.cmake). It is configured with a release URL, given with
+# a trailing slash, so it writes the manifests and the PKGBUILD, signs
+# SHA256SUMS and the source tarball with a throwaway key of a GNUPGHOME of
+# its own, KEEP/gnupg, and the Windows programs and installers with a
+# throwaway certificate and key (where osslsigncode and openssl are
+# installed), both made once and kept for the next run, whose signed
+# files then stay as they were. A file of an earlier run is put into the
+# dist's staging folder first, which must not reach dist/; and once made,
+# the release is made again, which must remake nothing: no step says it
+# made a file, and every file of dist/ keeps its time; and once more
+# after a change to the MSIs' script alone, which must remake what it
+# reaches and nothing else. Its release files
+# are left in KEEP/dist, the key's public half in KEEP/key.asc, the
+# certificate and its key in KEEP/codesign and the URL in KEEP/url, for
+# the tests of the release (tests/release_test.sh).
 #
 # reproducible makes the second, in a fresh clone, signed with the same
 # key and certificate, over a dist/ left by an earlier run, and compares
@@ -81,27 +88,40 @@ if [ "$step" = release ]; then
   # Which release_test.sh files finds gone.
   earlier_dist "$clone"
 
+  # The key of the last run, or a new one.
   export GNUPGHOME=$keep/gnupg
-  rm -rf "$GNUPGHOME" && mkdir -m 700 "$GNUPGHOME"
   trap 'gpgconf --kill gpg-agent 2>/dev/null; rm -rf "$work"' EXIT
-  gpg --batch --passphrase '' --quick-gen-key 'Qhint release test <test@example.org>' \
-    ed25519 sign never >/dev/null 2>&1 || { echo "FAIL: gpg cannot make a key"; exit 1; }
-  key=$(gpg --batch --with-colons --list-secret-keys 2>/dev/null | awk -F: '$1 == "fpr" { print $10; exit }')
-  # A self-signed certificate for code signing, and its key.
+  secret_key() { gpg --batch --with-colons --list-secret-keys 2>/dev/null | awk -F: '$1 == "fpr" { print $10; exit }'; }
+  key=$(secret_key)
+  if [ -z "$key" ]; then
+    rm -rf "$GNUPGHOME" && mkdir -m 700 "$GNUPGHOME"
+    gpg --batch --passphrase '' --quick-gen-key 'Qhint release test <test@example.org>' \
+      ed25519 sign never >/dev/null 2>&1 || { echo "FAIL: gpg cannot make a key"; exit 1; }
+    key=$(secret_key)
+  fi
+  # A self-signed certificate for code signing, and its key: the last
+  # run's, or new ones.
   codesign=()
-  rm -rf "$keep/codesign"
   if command -v osslsigncode >/dev/null && command -v openssl >/dev/null; then
-    mkdir "$keep/codesign" &&
-      openssl req -x509 -newkey rsa:2048 -nodes -days 36500 -subj '/CN=Qhint release test' \
-        -addext extendedKeyUsage=codeSigning -keyout "$keep/codesign/key.pem" \
-        -out "$keep/codesign/cert.pem" >/dev/null 2>&1 ||
-      { echo "FAIL: openssl cannot make a certificate"; exit 1; }
+    if ! [ -s "$keep/codesign/key.pem" ] || ! [ -s "$keep/codesign/cert.pem" ]; then
+      rm -rf "$keep/codesign"
+      mkdir "$keep/codesign" &&
+        openssl req -x509 -newkey rsa:2048 -nodes -days 36500 -subj '/CN=Qhint release test' \
+          -addext extendedKeyUsage=codeSigning -keyout "$keep/codesign/key.pem" \
+          -out "$keep/codesign/cert.pem" >/dev/null 2>&1 ||
+        { echo "FAIL: openssl cannot make a certificate"; exit 1; }
+    fi
     codesign=(-DQHINT_CODESIGN_CERT="$keep/codesign/cert.pem" -DQHINT_CODESIGN_KEY="$keep/codesign/key.pem")
   elif [ -n "${QHINT_REQUIRE_TOOLS:-}" ]; then
     fail "not installed, and every test must run: osslsigncode or openssl"
   else
     echo "SKIPPED: the Authenticode signatures: not installed: osslsigncode or openssl"
   fi
+  [ "${#codesign[@]}" -gt 0 ] || rm -rf "$keep/codesign"
+  # A file that an earlier run left in the staging folder.
+  stage=$clone/build/dist/dist-out
+  mkdir -p "$stage" && touch "$stage/qhint-0.9.0-win64.msi" ||
+    fail "cannot put an earlier run's file into $stage"
   if (cd "$clone" && umask 002 &&
     cmake --preset dist -DQHINT_SIGNING_KEY="$key" -DQHINT_RELEASE_URL="$url/" "${codesign[@]}" &&
     TZ=UTC cmake --workflow --preset dist) >"$keep/release.log" 2>&1; then
@@ -113,7 +133,45 @@ if [ "$step" = release ]; then
     finish
     exit
   fi
+  # What the steps made (each says so), for the log of the test.
+  grep -E '^-- dist: (made|[^ ]+: packaged)' "$keep/release.log" | sed 's/^-- /remade: /'
+  [ ! -e "$clone/dist/qhint-0.9.0-win64.msi" ] &&
+    pass "an earlier run's file in the staging folder does not reach dist/" ||
+    fail "an earlier run's file in the staging folder reached dist/"
   check_modes "$clone/dist" 002
+
+  # Again, with nothing changed: nothing is made again.
+  times() { (cd "$clone/dist" && find . -type f -printf '%T@ %p\n' | LC_ALL=C sort); }
+  before=$(times)
+  if (cd "$clone" && umask 002 && TZ=UTC cmake --workflow --preset dist) >"$keep/again.log" 2>&1; then
+    remade=$(grep -E '^-- dist: (made|[^ ]+: packaged)' "$keep/again.log")
+    [ -z "$remade" ] && pass "the release made again with nothing changed remakes nothing" ||
+      fail "the release made again with nothing changed remade: ${remade//$'\n'/, }"
+    [ "$(times)" = "$before" ] && pass "the release made again keeps every file of dist/ as it was" ||
+      fail "the release made again changed the times of: $(diff <(echo "$before") <(times) | sed -n 's/^> [^ ]* //p' | paste -sd, -)"
+  else
+    fail "dist made again in $clone (its log: $keep/again.log)"
+    tail -30 "$keep/again.log"
+  fi
+  # A change to the MSIs' script alone: made again are the MSIs, the
+  # manifests that give their sums, and SHA256SUMS with its signature,
+  # and nothing else; then the same once the script is as it was.
+  remade_by() {
+    (cd "$clone" && umask 002 && TZ=UTC cmake --workflow --preset dist) >"$keep/$1.log" 2>&1 &&
+      grep -E '^-- dist: (made|[^ ]+: packaged)' "$keep/$1.log" | sed 's/^-- dist: made //' |
+      LC_ALL=C sort | paste -sd ' ' -
+  }
+  reached=$(cd "$clone/dist" && find . -type f \( -name '*.msi' -o -path './winget/*' -o -path './scoop/*' \
+    -o -name 'SHA256SUMS*' \) | sed 's|^\./||' | LC_ALL=C sort | paste -sd ' ' -)
+  echo '# changed' >>"$clone/packaging/msi.cmake"
+  remade=$(remade_by changed)
+  [ -n "$reached" ] && [ "$remade" = "$reached" ] &&
+    pass "a change to packaging/msi.cmake remakes what it reaches alone: $remade" ||
+    fail "a change to packaging/msi.cmake remade '$remade', not '$reached' (its log: $keep/changed.log)"
+  git --git-dir="$clone/.git" --work-tree="$clone" checkout -q -- packaging/msi.cmake
+  remade=$(remade_by restored)
+  [ "$remade" = "$reached" ] && pass "packaging/msi.cmake as it was remakes the same files again" ||
+    fail "packaging/msi.cmake as it was remade '$remade', not '$reached' (its log: $keep/restored.log)"
   rm -rf "$keep/dist" && cp -R "$clone/dist" "$keep/dist" &&
     gpg --batch --armor --export "$key" >"$keep/key.asc" && echo "$url" >"$keep/url" &&
     pass "the release files kept in $keep" || fail "cannot keep the release files in $keep"

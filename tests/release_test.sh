@@ -254,9 +254,8 @@ no key file|$cert|$work/missing.pem|QHINT_CODESIGN_KEY is $work/missing.pem, whi
 a key for a certificate|$key|$key|QHINT_CODESIGN_CERT is $key, which is no PEM certificate
 CASES
 
-  echo '# not built here' >"$work/qhint.spec"
   cmake -DSOURCE="$source" -DBUILD="$work/build" -DOUT="$work/unsigned" -DPRESETS=windows32 \
-    -DRPM_RECIPE="$work/qhint.spec" -P "$source/packaging/dist.cmake" >"$work/unsigned.log" 2>&1 ||
+    -P "$source/packaging/dist.cmake" >"$work/unsigned.log" 2>&1 ||
     fail "an unsigned dist: $(tail -5 "$work/unsigned.log")"
   local said
   for said in 'the release is unsigned' 'the Windows programs and installers are unsigned'; do
