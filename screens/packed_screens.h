@@ -2,7 +2,6 @@
 #define QHINT_SCREENS_PACKED_SCREENS_H_
 
 #include <cstddef>
-#include <iterator>
 #include <string_view>
 
 #include "console/console.h"
@@ -125,11 +124,18 @@ constexpr std::size_t LargestScreen(const Row (&table)[N]) {
   return largest;
 }
 
+// The rows of a table. <iterator>'s std::size would do, but it brings in
+// the locale's headers, which do not build against musl's.
+template <typename Row, std::size_t N>
+constexpr std::size_t RowCount(const Row (&)[N]) {
+  return N;
+}
+
 // The table `Table` (rows of a key and a Screen) packed: its keys in its
 // order, and its screens, each once.
 template <const auto& Table>
 constexpr auto PackTable() {
-  constexpr std::size_t kRows = std::size(Table);
+  constexpr std::size_t kRows = RowCount(Table);
   PackedTable<packing::PackedTextSize(Table), kRows> packed{};
   if (sizeof packed.text > 0xffff) packing::PackedTableIsLongerThan64KB();
   std::size_t used = 0;
