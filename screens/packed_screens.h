@@ -68,13 +68,22 @@ constexpr std::size_t PackedScreenSize(Screen screen) {
   return size;
 }
 
-// The row before `row` that selects the same screen, or `row` itself.
+// Whether two screens have the same lines. Compared by their text, not
+// by where they are: the sanitizers' build cannot compare the addresses
+// of two screens while it compiles.
+constexpr bool SameLines(Screen a, Screen b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+// The row before `row` whose screen has the same lines, or `row` itself.
 template <typename Row, std::size_t N>
 constexpr std::size_t FirstWithScreen(const Row (&table)[N], std::size_t row) {
   for (std::size_t i = 0; i < row; ++i) {
-    if (table[i].screen.data() == table[row].screen.data() &&
-        table[i].screen.size() == table[row].screen.size())
-      return i;
+    if (SameLines(table[i].screen, table[row].screen)) return i;
   }
   return row;
 }
