@@ -24,12 +24,15 @@
 # copy must build again. A second run finds the copy built and builds
 # only what changed. Up to N suites (by default one for every two of the
 # jobs that tests/jobs.sh counts, two at least) run at a time, each with
-# its share of those jobs, each logged to DIR/SUITE.log. The dist suite's copies are only configured: its tests
-# make the release files themselves, in clones of the copy's commit, and
-# the copy's own build would make them once more. Its faults are dealt
-# out to copies (DIR/dist-K) that run side by side, one for every four
-# jobs, two at least and five at most, or N of them (--copies), each
-# taking a run of faults in a row. The faults go in by suite and by file.
+# its share of those jobs, each logged to DIR/SUITE.log. The dist suite's
+# copies are only configured: its tests make the release files
+# themselves, in clones of the copy's commit, and the copy's own build
+# would make them once more. The faults of the suites with the most of
+# them, dist, test and script, are dealt out to copies (DIR/SUITE-K) that
+# run side by side, one for every four jobs, two at least and five at
+# most, or N of them (--copies), each taking a run of faults in a row;
+# the first copy alone runs the tests without a fault, each command of
+# the script suite once. The faults go in by suite and by file.
 # A suite's tests without a fault are not run again where CI has just
 # seen them pass on the commit this checkout holds, unchanged
 # (tests/proven.sh, build/proven/SUITE). A suite that cannot be run,
@@ -185,27 +188,40 @@ mapfile -t order < <(for ((i = 0; i <= n; i++)); do
   printf '%s\t%s\t%d\n' "${suite[i]}" "${file[i]}" "$i"
 done | LC_ALL=C sort -t $'\t' -k1,1 -k2,2 -k3,3n | cut -f3)
 
-# The suites to run, in the catalogue's order, but dist first: it makes
-# every release file several times, and would otherwise finish long after
-# the rest.
+# The suites with the most faults, or the costliest, whose faults are
+# dealt out to copies side by side, in this order, first: they would
+# otherwise finish long after the rest.
+dealt=(dist test script)
+# The suites to run: the dealt ones first, then the others in the
+# catalogue's order.
 wanted=()
+for name in "${dealt[@]}"; do
+  for ((i = 0; i <= n; i++)); do
+    [ "${suite[i]}" = "$name" ] || continue
+    [ "${#suites[@]}" -eq 0 ] || [[ " ${suites[*]} " == *" $name "* ]] || continue
+    wanted+=("$name")
+    break
+  done
+done
 for ((i = 0; i <= n; i++)); do
   [ "${#suites[@]}" -eq 0 ] || [[ " ${suites[*]} " == *" ${suite[i]} "* ]] || continue
   [[ " ${wanted[*]} " == *" ${suite[i]} "* ]] && continue
-  if [ "${suite[i]}" = dist ]; then wanted=(dist "${wanted[@]}"); else wanted+=("${suite[i]}"); fi
+  wanted+=("${suite[i]}")
 done
 for name in "${suites[@]}"; do
   [[ " ${wanted[*]} " == *" $name "* ]] || error "no fault of the suite '$name' in $catalogue"
 done
-# The runs: one a suite, but dist, whose faults are shared out to dist-0,
-# dist-1, ..., as many copies as it has faults, up to $dist_copies.
+# The runs: one a suite, but a dealt one, whose faults are shared out to
+# SUITE-0, SUITE-1, ..., as many copies as it has faults, up to
+# $dist_copies.
 runs=()
 for name in "${wanted[@]}"; do
-  if [ "$name" = dist ]; then
+  if [[ " ${dealt[*]} " == *" $name "* ]]; then
     count=0
-    for ((i = 0; i <= n; i++)); do [ "${suite[i]}" = dist ] && count=$((count + 1)); done
+    for ((i = 0; i <= n; i++)); do [ "${suite[i]}" = "$name" ] && count=$((count + 1)); done
     [ "$count" -le "$dist_copies" ] || count=$dist_copies
-    for ((k = 0; k < count; k++)); do runs+=("dist-$k/$count"); done
+    for ((k = 0; k < count; k++)); do runs+=("$name-$k/$count"); done
+    [ "$count" -gt 1 ] || runs[-1]=$name
   else
     runs+=("$name")
   fi
@@ -291,8 +307,8 @@ mine() {
 }
 
 # run_suite RUN: every fault of it, a verdict for each, and the survivors
-# in $work/DIR/survivors. RUN is a suite, or dist-K/COUNT, the K-th of
-# COUNT copies of the dist suite.
+# in $work/DIR/survivors. RUN is a suite, or SUITE-K/COUNT, the K-th of
+# COUNT copies of a dealt suite.
 run_suite() {
   local name=$1 dir=$1 copy=0 copies=1 place=0
   if [[ $1 == */* ]]; then
@@ -342,9 +358,12 @@ run_suite() {
         }
       done
     fi
-  else
+  elif [ "$copy" -eq 0 ]; then
+    # Each command once, however many faults it is to catch.
+    local -A ran=()
     for ((i = 0; i <= n; i++)); do
-      [ "${suite[i]}" = script ] || continue
+      [ "${suite[i]}" = script ] && [ -z "${ran[${tests[i]}]:-}" ] || continue
+      ran[${tests[i]}]=1
       run_tests script "$src" "${tests[i]}" || {
         verdict "ERROR script: the command fails without the fault: ${tests[i]}"
         return 2

@@ -7,7 +7,8 @@
 #
 # script: faults of tests/need.sh, of the `script` suite, so that no
 # build is needed: a fault that survives fails the run and is named; one
-# that is caught passes; a text to find that is not there, or there
+# that is caught passes; a command that several faults share runs once
+# without a fault, and the faults are dealt out to copies; a text to find that is not there, or there
 # twice, an unknown suite, and a copy whose repository is broken.
 # built: faults of a small project of its own with suites that build in
 # a moment: a fault its tests miss fails the run though the suite builds,
@@ -89,6 +90,21 @@ test_script() {
   grep -q 'SURVIVED.*a missing tool passes' "$work/survivor.out" 2>/dev/null &&
     fail "survivor: the fault that is caught was named as a survivor" ||
     pass "survivor: the fault that is caught is not named as a survivor"
+
+  # A command that two faults share runs once without a fault, then once
+  # for each; and the two faults, dealt out to two copies, one in each.
+  local counting="echo ran >>$work/count; $skips"
+  {
+    fault script "a missing tool passes" tests/need.sh "  exit 77" "  exit 0" "$counting"
+    echo
+    fault script "a missing tool passes, once more" tests/need.sh "  exit 77" "  exit 0" "$counting"
+  } >"$work/shared.txt"
+  run shared 0 "$work/copies-shared" --copies 2
+  [ "$(wc -l <"$work/count")" -eq 3 ] && pass "shared: the command ran once without a fault, once for each" ||
+    fail "shared: the command ran $(wc -l <"$work/count") times, not 3"
+  grep -q "caught (script): a missing tool passes, by" "$work/copies-shared/script-0/verdicts" 2>/dev/null &&
+    grep -q "caught (script): a missing tool passes, once more" "$work/copies-shared/script-1/verdicts" 2>/dev/null &&
+    pass "shared: each copy put in one of the two faults" || fail "shared: the faults were not dealt out to two copies"
 
   entry "a text that is not there" "qhint-never-written-here" "x" >"$work/absent.txt"
   run absent 2
