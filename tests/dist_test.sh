@@ -7,6 +7,7 @@
 #
 #   dist_test.sh release SOURCE KEEP
 #   dist_test.sh reproducible SOURCE KEEP
+#   dist_test.sh incremental SOURCE KEEP
 #
 # release makes the first, in the clone KEEP/clone: kept, and brought to
 # the commit and built again in the next run, so that a run after a
@@ -18,11 +19,7 @@
 # throwaway certificate and key (where osslsigncode and openssl are
 # installed), both made once and kept for the next run, whose signed
 # files then stay as they were. A file of an earlier run is put into the
-# dist's staging folder first, which must not reach dist/; and once made,
-# the release is made again, which must remake nothing: no step says it
-# made a file, and every file of dist/ keeps its time; and once more
-# after a change to the MSIs' script alone, which must remake what it
-# reaches and nothing else. Its release files
+# dist's staging folder first, which must not reach dist/. Its release files
 # are left in KEEP/dist, the key's public half in KEEP/key.asc, the
 # certificate and its key in KEEP/codesign and the URL in KEEP/url, for
 # the tests of the release (tests/release_test.sh).
@@ -33,6 +30,12 @@
 # was made, are the files that are not the same twice, and SHA256SUMS is
 # the same but for their lines; every other file is compared byte for
 # byte. What the first holds is release_test.sh's to check.
+#
+# incremental makes the release again in KEEP/clone, which must remake
+# nothing: no step says it made a file, and every file of dist/ keeps its
+# time; and once more after a change to the MSIs' script alone, which
+# must remake what it reaches and nothing else, and again once the
+# script is as it was. KEEP/dist is left as it is.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/test_lib.sh"
@@ -40,7 +43,7 @@ usage_unless 3 3 "$@"
 step=$1
 source=$2
 keep=$3
-case $step in release | reproducible) ;; *) usage ;; esac
+case $step in release | reproducible | incremental) ;; *) usage ;; esac
 version=${QHINT_VERSION:?the version of the project, which CTest gives the test}
 url=https://example.org/qhint/releases/$version
 
@@ -140,6 +143,22 @@ if [ "$step" = release ]; then
     fail "an earlier run's file in the staging folder reached dist/"
   check_modes "$clone/dist" 002
 
+  rm -rf "$keep/dist" && cp -R "$clone/dist" "$keep/dist" &&
+    gpg --batch --armor --export "$key" >"$keep/key.asc" && echo "$url" >"$keep/url" &&
+    pass "the release files kept in $keep" || fail "cannot keep the release files in $keep"
+  finish
+  exit
+fi
+
+if [ "$step" = incremental ]; then
+  clone=$keep/clone
+  if [ ! -f "$clone/dist/SHA256SUMS" ]; then
+    echo "FAIL: no release files in $clone/dist (dist_test.sh release makes them)"
+    exit 1
+  fi
+  # The key that signed them, for the signatures made again.
+  export GNUPGHOME=$keep/gnupg
+  trap 'gpgconf --kill gpg-agent 2>/dev/null; rm -rf "$work"' EXIT
   # Again, with nothing changed: nothing is made again.
   times() { (cd "$clone/dist" && find . -type f -printf '%T@ %p\n' | LC_ALL=C sort); }
   before=$(times)
@@ -172,9 +191,6 @@ if [ "$step" = release ]; then
   remade=$(remade_by restored)
   [ "$remade" = "$reached" ] && pass "packaging/msi.cmake as it was remakes the same files again" ||
     fail "packaging/msi.cmake as it was remade '$remade', not '$reached' (its log: $keep/restored.log)"
-  rm -rf "$keep/dist" && cp -R "$clone/dist" "$keep/dist" &&
-    gpg --batch --armor --export "$key" >"$keep/key.asc" && echo "$url" >"$keep/url" &&
-    pass "the release files kept in $keep" || fail "cannot keep the release files in $keep"
   finish
   exit
 fi
