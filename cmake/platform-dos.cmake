@@ -22,6 +22,8 @@ qhint_add_program(qhint)
 add_dos_com(qhint)
 # The screens packed, which leaves qhint.com room within its 8 KB for
 # more topics (screens/packed_screens.h).
+# Only here: every other program is built without their code.
+target_sources(qhint_core PRIVATE screens/packed_screens.cc)
 target_compile_definitions(qhint_core PRIVATE QHINT_PACKED_SCREENS)
 
 include(packaging/dos.cmake)
