@@ -55,9 +55,9 @@ catalogue=$top/tests/faults.txt
 work=$top/build/faults
 jobs=$((QHINT_JOBS / 2))
 [ "$jobs" -ge 2 ] || jobs=2
-dist_copies=$((QHINT_JOBS / 4))
-[ "$dist_copies" -ge 2 ] || dist_copies=2
-[ "$dist_copies" -le 5 ] || dist_copies=5
+dealt_copies=$((QHINT_JOBS / 4))
+[ "$dealt_copies" -ge 2 ] || dealt_copies=2
+[ "$dealt_copies" -le 5 ] || dealt_copies=5
 suites=()
 while [ "$#" -gt 0 ]; do
   case $1 in
@@ -65,12 +65,12 @@ while [ "$#" -gt 0 ]; do
     --catalogue) catalogue=$(cd "$(dirname "$2")" && pwd)/$(basename "$2"); shift 2 ;;
     --work) mkdir -p "$2" && work=$(cd "$2" && pwd); shift 2 ;;
     --jobs) jobs=$2; shift 2 ;;
-    --copies) dist_copies=$2; shift 2 ;;
+    --copies) dealt_copies=$2; shift 2 ;;
     -*) usage ;;
     *) suites+=("$1"); shift ;;
   esac
 done
-[[ $jobs =~ ^[1-9][0-9]*$ ]] && [[ $dist_copies =~ ^[1-9][0-9]*$ ]] || usage
+[[ $jobs =~ ^[1-9][0-9]*$ ]] && [[ $dealt_copies =~ ^[1-9][0-9]*$ ]] || usage
 # The copies are repositories below DIR, inside this checkout: git must
 # never take a broken one for a folder of this checkout, and reset or
 # clean this one.
@@ -213,13 +213,13 @@ for name in "${suites[@]}"; do
 done
 # The runs: one a suite, but a dealt one, whose faults are shared out to
 # SUITE-0, SUITE-1, ..., as many copies as it has faults, up to
-# $dist_copies.
+# $dealt_copies.
 runs=()
 for name in "${wanted[@]}"; do
   if [[ " ${dealt[*]} " == *" $name "* ]]; then
     count=0
     for ((i = 0; i <= n; i++)); do [ "${suite[i]}" = "$name" ] && count=$((count + 1)); done
-    [ "$count" -le "$dist_copies" ] || count=$dist_copies
+    [ "$count" -le "$dealt_copies" ] || count=$dealt_copies
     for ((k = 0; k < count; k++)); do runs+=("$name-$k/$count"); done
     [ "$count" -gt 1 ] || runs[-1]=$name
   else
