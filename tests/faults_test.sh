@@ -192,9 +192,14 @@ SUITES
     printf '"workflowPresets": [%s]}\n' "$(each '{"name": "@", "steps": [{"type": "configure", "name": "@"}, {"type": "build", "name": "@"}, {"type": "test", "name": "@"}]}')"
   } >"$top/CMakePresets.json"
   git -C "$top" init -q
-  git -C "$top" add -A
-  git -C "$top" -c user.name=test -c user.email=test@localhost commit -q -m project
+  commit_project project
   runner=$top/tests/faults.sh
+}
+
+# commit_project MESSAGE: the project's changes committed.
+commit_project() {
+  git -C "$work/project" add -A &&
+    git -C "$work/project" -c user.name=test -c user.email=test@localhost commit -q -m "$1"
 }
 
 test_built() {
@@ -331,12 +336,6 @@ test_built() {
   fault script "the value is wrong" value.txt good bad 'false' >"$work/script-fails.txt"
   run script-fails 2 "$copies"
   said script-fails "ERROR script: the command fails without the fault: false"
-}
-
-# commit_project MESSAGE: the project's changes committed.
-commit_project() {
-  git -C "$work/project" add -A &&
-    git -C "$work/project" -c user.name=test -c user.email=test@localhost commit -q -m "$1"
 }
 
 test_records() {
