@@ -315,7 +315,7 @@ run_suite() {
     dir=${1%/*} copies=${1#*/}
     name=${dir%-*} copy=${dir##*-}
   fi
-  local src=$work/$dir/src base i regex="" whole=no matched total=0
+  local src=$work/$dir/src base i regex="" whole=no matched total=0 begun=$SECONDS
   : >"$work/$dir/survivors"
   : >"$work/$dir/verdicts"
   base=$(prepare "$dir") || { verdict "ERROR $dir: the copy could not be made"; return 2; }
@@ -370,9 +370,11 @@ run_suite() {
       }
     done
   fi
+  echo "== the copy ready, without a fault: $((SECONDS - begun)) s"
   local target text caught
   for i in "${order[@]}"; do
     mine "$i" || continue
+    begun=$SECONDS
     target=$src/${file[i]}
     read_text "$target"
     printf '%s' "${text/"${find[i]}"/"${replace[i]}"}" >"$target"
@@ -397,6 +399,7 @@ run_suite() {
       verdict "SURVIVED ($name): ${fault[i]} (${catalogue##*/}:${line[i]})"
       echo "$name: ${fault[i]} (${catalogue##*/}:${line[i]})" >>"$work/$dir/survivors"
     fi
+    echo "== $((SECONDS - begun)) s"
   done
   # The copy left as it was, and built so, for the next run.
   [ "$name" = script ] || (cd "$src" && build "$name") >/dev/null 2>&1
