@@ -11,15 +11,18 @@ microseconds() { awk -v n="$1" 'BEGIN { printf "%.0f", n / 1000 }'; }
 
 # misses NAME BYTES ALLOCATIONS WALL INSTRUCTIONS TRUE_INSTRUCTIONS: the
 # goals that a program's figures miss, one a line. NAME is floor, tarball
-# or deb; WALL its mean wall time over the floor's (as ratio prints it);
-# TRUE_INSTRUCTIONS those of /bin/true. The floor is what the others are
-# measured by, and has no goal of its own.
+# or deb; WALL its mean wall time over the floor's (as ratio prints it),
+# or - where wall time is not judged; TRUE_INSTRUCTIONS those of
+# /bin/true. The floor is what the others are measured by, and has no goal
+# of its own.
 misses() {
   local name=$1 bytes=$2 allocations=$3 wall=$4 instructions=$5 true_instructions=$6
   [ "$name" != floor ] || return 0
   [ "$allocations" = 0 ] || echo "heap allocations"
   if [ "$name" = tarball ]; then
-    awk -v r="$wall" 'BEGIN { exit !(r > 1.2) }' && echo "more than 1.2 times the floor's wall time"
+    if [ "$wall" != - ] && awk -v r="$wall" 'BEGIN { exit !(r > 1.2) }'; then
+      echo "more than 1.2 times the floor's wall time"
+    fi
     [ "$bytes" -le 65536 ] || echo "more than 64 KiB"
   elif awk -v a="$instructions" -v b="$true_instructions" 'BEGIN { exit !(a > 1.05 * b) }'; then
     echo "more than 1.05 times /bin/true's instructions ($true_instructions)"
@@ -97,4 +100,86 @@ program_is() {
     dynamic) [ "$interpreter" = yes ] ;;
     *) return 1 ;;
   esac
+}
+
+# verdict MISSED: the benchmark's last line, and its status: 0 when no
+# goal is missed (MISSED is 0), 1 when one is.
+verdict() {
+  if [ "$1" -eq 0 ]; then
+    echo "All goals met."
+  else
+    echo "Some goals missed."
+    return 1
+  fi
+}
+
+# output_of OUTPUT PROGRAM TOPIC: the bytes that PROGRAM TOPIC writes in
+# an empty environment, on a file (OUTPUT null) or on a terminal (pty: as
+# script's pseudo-terminal passes them on, each line feed a CR LF).
+output_of() {
+  if [ "$1" = null ]; then
+    clean "$2" "$3"
+  else
+    script -qec "$(printf '%q ' env -i "$2" "$3")" /dev/null </dev/null
+  fi
+}
+
+# floor_writes OUTPUT FLOOR PROGRAM TOPIC: FLOOR writes on OUTPUT (null
+# or pty) exactly the bytes that PROGRAM TOPIC writes there.
+floor_writes() {
+  local floor program
+  floor=$(output_of "$1" "$2" "$4" | od -An -tx1 -v) || return 1
+  program=$(output_of "$1" "$3" "$4" | od -An -tx1 -v) || return 1
+  [ -n "$program" ] && [ "$floor" = "$program" ]
+}
+
+# spawns_each LOG INTERLEAVE ROUNDS OUTPUT TOPIC PROGRAM...: INTERLEAVE,
+# run for ROUNDS rounds under strace (its log in LOG), starts each PROGRAM
+# ROUNDS times, and nothing else.
+spawns_each() {
+  local log=$1 interleave=$2 rounds=$3 output=$4 topic=$5 started round
+  shift 5
+  strace -f -qq -e trace=execve -o "$log" "$interleave" "$rounds" "$output" \
+    "$topic" "$@" >/dev/null || return 1
+  # Every execve that succeeded but the first, INTERLEAVE's own.
+  cmp -s <(sed -n 's/^[0-9]* *execve("\([^"]*\)",.* = 0$/\1/p' "$log" | tail -n +2 | sort) \
+    <(for started; do
+      for ((round = 0; round < rounds; round++)); do echo "$started"; done
+    done | sort)
+}
+
+# table_faults TABLE: what is unsound in the benchmark's table (its rows,
+# as bench/startup.sh prints them: output program bytes us wall
+# instructions allocs faults calls), one a line: a row missing, each
+# output (null, pty) having one for each program (floor, tarball, deb),
+# and no other; a figure that is no number; a wall time over the floor's
+# that is not the row's us over its floor's us, within the rounding of
+# the three.
+table_faults() {
+  awk '
+    BEGIN {
+      split("null pty", outputs, " ")
+      split("floor tarball deb", programs, " ")
+      for (o = 1; o <= 2; o++) for (p = 1; p <= 3; p++) wanted[outputs[o] " " programs[p]] = 1
+    }
+    {
+      key = $1 " " $2
+      if (!(key in wanted)) { print "a row of no output and program measured: " $0; next }
+      if (key in us) print "two rows of " key
+      us[key] = $4; wall[key] = $5
+      if (NF != 9) { print "not 9 columns: " $0; bad[key] = 1 }
+      for (i = 3; i <= NF; i++)
+        if ($i !~ /^[0-9]+(\.[0-9]+)?$/) { print "not a number, column " i ": " $0; bad[key] = 1 }
+    }
+    END {
+      for (o = 1; o <= 2; o++) for (p = 1; p <= 3; p++) {
+        key = outputs[o] " " programs[p]; floor = outputs[o] " floor"
+        if (!(key in us)) { print "no row of " key; continue }
+        if (key in bad || !(floor in us) || floor in bad || us[floor] < 1) continue
+        lowest = (us[key] - 0.5) / (us[floor] + 0.5) - 0.005
+        highest = (us[key] + 0.5) / (us[floor] - 0.5) + 0.005
+        if (wall[key] < lowest || wall[key] > highest)
+          print "the wall time of " key ", " wall[key] ", is not its us over the floor'"'"'s, " us[key] " / " us[floor]
+      }
+    }' "$1"
 }

@@ -13,18 +13,31 @@
 # environment, since the dynamic loader's work grows with it. Last, the
 # size of the DOS program, which must fit in 8 KB.
 #
-#   bench/startup.sh [TOPIC]    (lst by default) prints the figures, and
-#                               which goals they miss
+#   bench/startup.sh [--short] [TOPIC]
 #
-# It fails only when it cannot measure, or when a program is not the one
-# it names (bench/figures.sh, program_is): a missed goal is a figure to
-# read, not a test to fail, and wall time moves with whatever else the
-# machine is doing. The floor is x86_64 code.
+# prints the figures for TOPIC (lst by default), and which goals they
+# miss. --short runs 20 rounds, not 3000 (QHINT_BENCH_ROUNDS sets either),
+# and leaves wall time unjudged: over so few rounds it says more of what
+# else the machine is doing than of the program; every other goal is a
+# count that does not move with the load, and is judged.
+#
+# Its figures are checked before it prints its verdict: each program is
+# the one it names, the floor writes the program's bytes on each output,
+# interleave starts each program it times, and the table has every row,
+# its ratios the program's time over the floor's (bench/figures.sh). It
+# exits 0 when every goal is met, 1 when one is missed, and 2 when its
+# figures are unsound; failing to measure ends it non-zero too, with the
+# failing command's message. The floor is x86_64 code.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/figures.sh
+short=
+if [ "${1:-}" = --short ]; then
+  short=yes
+  shift
+fi
 topic=${1:-lst}
-rounds=${QHINT_BENCH_ROUNDS:-3000}
+rounds=${QHINT_BENCH_ROUNDS:-$([ -n "$short" ] && echo 20 || echo 3000)}
 
 bash tests/install-tools.sh bench dos >/dev/null
 
@@ -60,8 +73,22 @@ for row in "floor build/bench/floor-null" "floor build/bench/floor-pty" \
   read -r kind program <<<"$row"
   program_is "$kind" "$program" "$topic" build/bench/strace.log || {
     echo "startup.sh: $program is not the $kind program that it is measured as" >&2
-    exit 1
+    exit 2
   }
+done
+# unsound MESSAGE: the figures would not be what they say.
+unsound() {
+  echo "startup.sh: $1" >&2
+  exit 2
+}
+for output in null pty; do
+  for program in "$tarball" "$deb"; do
+    floor_writes "$output" build/bench/floor-$output "$program" "$topic" ||
+      unsound "the floor for $output writes other bytes than $program $topic"
+  done
+  spawns_each build/bench/strace.log build/bench/interleave 2 "$output" "$topic" \
+    build/bench/floor-$output "$tarball" "$deb" ||
+    unsound "interleave does not start each program it is given, once a round"
 done
 
 # instructions PROGRAM [TOPIC]
@@ -85,6 +112,7 @@ printf '%-8s %-7s %6s %6s %6s %12s %7s %7s %6s\n' output program bytes us wall \
 
 true_instructions=$(instructions /bin/true)
 failed=0
+: >build/bench/table.txt
 miss() { echo "  misses the goal: $1"; failed=1; }
 for output in null pty; do
   floor=build/bench/floor-$output
@@ -101,11 +129,17 @@ for output in null pty; do
     printf '%-8s %-7s %6s %6s %6s %12s %7s %7s %6s\n' "$output" "$name" \
       "$bytes" "$(microseconds "${wall[$program]}")" \
       "$r" "$count" "$allocs" "${faults[$program]}" \
-      "$(system_calls build/bench/strace.log "$output" "$program" "$topic")"
-    while read -r goal; do miss "$goal"; done < <(misses "$name" "$bytes" "$allocs" "$r" \
+      "$(system_calls build/bench/strace.log "$output" "$program" "$topic")" |
+      tee -a build/bench/table.txt
+    judged=$r
+    [ -z "$short" ] || judged=-
+    while read -r goal; do miss "$goal"; done < <(misses "$name" "$bytes" "$allocs" "$judged" \
       "$count" "$true_instructions")
   done
 done
+
+unsound_rows=$(table_faults build/bench/table.txt)
+[ -z "$unsound_rows" ] || unsound "the table is unsound: $unsound_rows"
 
 com_size=$(stat -c %s build/bench-dos/qhint.com)
 echo
@@ -117,4 +151,5 @@ echo "Goals: the tarball's program at most 1.2 times the floor's wall time on"
 echo "/dev/null and on a terminal, and at most 64 KiB (65536 bytes); the .deb's"
 echo "at most 1.05 times /bin/true's instructions; no heap allocation;"
 echo "qhint.com at most 8 KB ($qhint_com_limit bytes)."
-if [ "$failed" -eq 0 ]; then echo "All goals met."; else echo "Some goals missed."; fi
+[ -z "$short" ] || echo "Wall time is not judged in the short form's $rounds rounds."
+verdict "$failed"

@@ -10,7 +10,8 @@
 # musl is looked for below /usr, where Debian's musl-dev puts it, then
 # below /usr/local, where tests/install-tools.sh builds it from Debian's
 # source for a machine that the release has no musl-dev for (riscv64 on
-# Debian 12, mips64el on Debian 13): lib/QHINT_MUSL and include/QHINT_MUSL.
+# Debian 12, mips64el and mipsel on Debian 13): lib/QHINT_MUSL and
+# include/QHINT_MUSL.
 set(QHINT_MUSL "" CACHE STRING
   "musl's folder name for the machine (aarch64-linux-musl); empty: the static program uses the compiler's own C library")
 

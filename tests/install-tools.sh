@@ -190,7 +190,7 @@ done
 # The other machines' musl, for the cross and dist suites: Debian's
 # musl-dev of the machine's architecture through dpkg's multiarch, where
 # the release has one (the architecture is added where missing); where it
-# has none (riscv64 on Debian 12, mips64el on Debian 13), musl from the
+# has none (riscv64 on Debian 12, mips64el and mipsel on Debian 13), musl from the
 # release's own source package, built with Debian's cross compiler for the
 # machine (which those suites install), into /usr/local, for each entry of
 # musl_machines above (cmake/musl.cmake looks below /usr and /usr/local).

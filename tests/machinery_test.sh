@@ -23,7 +23,10 @@
 # no fewer, and waits for them all.
 # bench: the arithmetic of bench/figures.sh, each ratio
 # and each goal met or missed, from known figures, and each kind of
-# program the benchmark times told from the others. lst_named: where the
+# program the benchmark times told from the others; the verdict and its
+# status; a floor told from one that writes other bytes on an output; an
+# interleave that starts each program told from one that does not; and
+# tables told sound or not. lst_named: where the
 # program's lst screen is not the one written down, the end-to-end tests
 # name the line that differs, its key and the file to edit.
 set -u
@@ -333,6 +336,8 @@ tarball|26256|0|1.21|2168|100000|more than 1.2 times the floor's wall time
 tarball|65536|0|1.00|2168|100000|-
 tarball|65537|0|1.00|2168|100000|more than 64 KiB
 tarball|26256|1|1.00|2168|100000|heap allocations
+tarball|26256|0|-|2168|100000|-
+tarball|65537|1|-|2168|100000|heap allocations,more than 64 KiB
 tarball|70000|2|1.50|999999|100000|heap allocations,more than 1.2 times the floor's wall time,more than 64 KiB
 deb|27840|0|2.60|105000|100000|-
 deb|27840|0|2.60|105001|100000|more than 1.05 times /bin/true's instructions (100000)
@@ -382,6 +387,81 @@ ROOM
       [ "$got" = "$want" ] && pass "$name taken for $kind: $want" || fail "$name taken for $kind: $got, not $want"
     done
   done
+
+  # The verdict, and the status that goes with it.
+  local status
+  while IFS='|' read -r missed want status; do
+    [ -n "$missed" ] || continue
+    got=$(verdict "$missed")
+    [ "$got|$?" = "$want|$status" ] && pass "verdict of $missed missed: $want, status $status" ||
+      fail "verdict of $missed missed: '$got', status $?, not '$want', status $status"
+  done <<'VERDICT'
+0|All goals met.|0
+1|Some goals missed.|1
+VERDICT
+
+  # The floor writes the program's bytes, on each output, only when it is
+  # made from what the program writes there: the screen on a file, the
+  # clear and the screen on a terminal, and that topic's.
+  { printf '\033[H\033[2J'; cat "$work/screen"; } >"$work/screen-pty"
+  make_floor "$work/floor-pty" "$work/screen-pty" || fail "the terminal's floor could not be made"
+  "$program" fun >"$work/screen-fun"
+  make_floor "$work/floor-fun" "$work/screen-fun" || fail "the floor of fun could not be made"
+  local output floor
+  while read -r output floor want; do
+    [ -n "$output" ] || continue
+    got=no
+    floor_writes "$output" "$work/$floor" "$program" lst && got=yes
+    [ "$got" = "$want" ] && pass "$floor writes lst's bytes on $output: $want" ||
+      fail "$floor writes lst's bytes on $output: $got, not $want"
+  done <<'FLOORS'
+null floor yes
+pty floor-pty yes
+pty floor no
+null floor-pty no
+null floor-fun no
+FLOORS
+
+  # interleave's check: stand-ins that start each program once a round,
+  # or one of them for all, or one more.
+  local stand_in
+  for stand_in in each first extra; do
+    {
+      echo '#!/bin/bash'
+      echo 'rounds=$1; shift 3'
+      echo 'for ((r = 0; r < rounds; r++)); do for p; do'
+      case $stand_in in
+        each) echo '"$p" lst'  ;;
+        first) echo '"$1" lst' ;;
+        extra) echo '"$p" lst; /bin/true' ;;
+      esac
+      echo 'done; done'
+    } >"$work/interleave-$stand_in"
+    chmod +x "$work/interleave-$stand_in"
+    want=no
+    [ "$stand_in" = each ] && want=yes
+    got=no
+    spawns_each "$work/strace.log" "$work/interleave-$stand_in" 2 null lst "$work/floor" "$program" && got=yes
+    [ "$got" = "$want" ] && pass "an interleave that starts $stand_in taken for one that starts each: $want" ||
+      fail "an interleave that starts $stand_in taken for one that starts each: $got, not $want"
+  done
+
+  # The table's soundness: each case a table (rows separated by ;) and
+  # what is unsound in it (lines separated by ,), or -.
+  local table
+  while IFS='|' read -r table want; do
+    [ -n "$table" ] || continue
+    tr ';' '\n' <<<"$table" >"$work/table.txt"
+    got=$(table_faults "$work/table.txt" | paste -sd,)
+    [ "${got:--}" = "$want" ] && pass "table $table: $want" || fail "table $table: [$got], not [$want]"
+  done <<'TABLES'
+null floor 4864 124 1.00 5 0 3 3;null tarball 26256 138 1.11 2174 0 8 7;null deb 27840 465 3.75 111671 0 50 33;pty floor 4872 158 1.00 5 0 3 3;pty tarball 26256 162 1.03 2174 0 8 7;pty deb 27840 506 3.20 111671 0 51 33|-
+null floor 4864 124 1.00 5 0 3 3;null tarball 26256 138 1.11 2174 0 8 7;null deb 27840 465 3.75 111671 0 50 33|no row of pty floor,no row of pty tarball,no row of pty deb
+null floor 4864 124 1.00 5 0 3 3;null tarball 26256 138 0.90 2174 0 8 7;null deb 27840 465 0.27 111671 0 50 33;pty floor 4872 158 1.00 5 0 3 3;pty tarball 26256 162 1.03 2174 0 8 7;pty deb 27840 506 3.20 111671 0 51 33|the wall time of null tarball, 0.90, is not its us over the floor's, 138 / 124,the wall time of null deb, 0.27, is not its us over the floor's, 465 / 124
+null floor 4864 124 1.00 5 0 3 3;null tarball 26256 138 1.11 2174 0 8 7;null deb 27840 465 3.75 111671 0 50 33;pty floor 4872 158 1.00 5 0 3 3;pty tarball 26256 162 1.03 2174 0 8 7;pty deb 27840 506 3.20 111671 0 51 33;pty deb 27840 506 3.20 111671 0 51 33|two rows of pty deb
+null floor 4864 124 1.00 5 0 3 3;null tarball 26256 138 1.11 2174 0 8 7;null deb 27840  3.75 111671 0 50 33;pty floor 4872 158 1.00 5 0 3 3;pty tarball 26256 162 1.03 2174 0 8 7;pty deb 27840 506 3.20 111671 0 51 33|not 9 columns: null deb 27840  3.75 111671 0 50 33
+null floor 4864 124 1.00 5 0 3 3;null tarball 26256 138 1.11 2174 0 8 7;null deb 27840 465 3.75 111671 0 50 33;pty floor 4872 158 1.00 5 0 3 3;pty tarball 26256 162 1.03 2174 0 8 7;pty deb 27840 506 3.20 111671 - 51 33|not a number, column 7: pty deb 27840 506 3.20 111671 - 51 33
+TABLES
 }
 
 test_pool() {
