@@ -142,7 +142,8 @@ number_words=(none one two three four five six seven eight nine ten eleven twelv
   thirteen fourteen fifteen sixteen seventeen eighteen nineteen twenty)
 fact[machines]=${number_words[$(machine_rows | wc -l)]}
 fact[release-files]=$(release_files VERSION | wc -l)
-used[machines]=1 used[release-files]=1
+fact[manifests]=$(release_url_files | grep -c -e '^winget/' -e '^scoop/')
+used[machines]=1 used[release-files]=1 used[manifests]=1
 # flat FILE: its text on one line, each run of blanks and line ends one
 # blank.
 flat() { tr -s ' \t\n' '   ' <"$1"; }
