@@ -376,14 +376,14 @@ test_facts() {
   topic=a
   for ((i = 1; i <= fact[caret-last]; i++)); do
     printf -v octal '%03o' "$i"
-    printf -v value "\\$octal"
+    printf -v value %b "\\0$octal"
     topic+=$value
     printf -v octal '%03o' $((i + fact[caret-shift]))
-    printf -v value "\\$octal"
+    printf -v value %b "\\0$octal"
     shown+=^$value
   done
   printf -v octal '%03o' "${fact[caret-del]}"
-  printf -v value "\\$octal"
+  printf -v value %b "\\0$octal"
   topic+="$value b"
   shown+='^? b'
   run "$topic"
