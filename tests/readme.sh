@@ -33,7 +33,10 @@
 # no figure that a tool measures written in by hand (a time, a size in
 # bytes, a table of figures), which would go stale the day the program,
 # the machine or the tool changes: .ci/run prints its phases' times, the
-# dist its files' sizes, bench/startup.sh its table.
+# dist its files' sizes, bench/startup.sh its table. Then what they
+# state of the program, in the words and with the values that
+# packaging/facts.txt gives, and every -D setting they name one that a
+# CMake file reads.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tests/test_lib.sh
