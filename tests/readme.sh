@@ -35,8 +35,8 @@
 # the machine or the tool changes: .ci/run prints its phases' times, the
 # dist its files' sizes, bench/startup.sh its table. Then what they
 # state of the program, in the words and with the values that
-# packaging/facts.txt gives, and every -D setting they name one that a
-# CMake file reads.
+# packaging/facts.txt gives, and every -D setting they name one that the
+# build or the script it is given to reads.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tests/test_lib.sh
@@ -200,19 +200,37 @@ else
   fail "msi-folder, msi-folder32: $wxs installs into $folder, in Program Files (64-bit) or Program Files (x86), not ${fact[msi-folder]} or ${fact[msi-folder32]}"
 fi
 
-# Every -D setting that a document names is one the build reads: a CMake
-# file outside its comments names it.
-cmake_read=$(grep -h -v '^[[:space:]]*#' CMakeLists.txt ./*/CMakeLists.txt cmake/*.cmake \
-  packaging/*.cmake tests/*.cmake)
+# Every -D setting that a document names is one that what it is given
+# to reads: a setting of a `cmake -P SCRIPT` line, one that SCRIPT names
+# outside its comments; any other, a cache variable that the build
+# declares (set(NAME ... CACHE ...) or option(NAME ...)), which a cmake
+# --preset takes.
+cache_variables=$(cat CMakeLists.txt ./*/CMakeLists.txt cmake/*.cmake packaging/*.cmake |
+  grep -v '^[[:space:]]*#' | tr '\n' ' ' |
+  grep -o -E '(set\([A-Z][A-Z0-9_]* [^()]* CACHE |option\([A-Z][A-Z0-9_]* )' |
+  sed -E 's/^(set|option)\(//; s/ .*//' | sort -u)
 for document in "${documents[@]}" packaging/qhint.1.in; do
-  while IFS= read -r setting; do
-    if grep -q -w -F -- "$setting" <<<"$cmake_read"; then
-      pass "$document: -D$setting, which the build reads"
-    else
-      fail "$document names -D$setting, which no CMake file reads"
-    fi
-  done < <(grep -o -E '(^|[^[:alnum:]_-])-D[A-Z][A-Z0-9_]*=' "$document" |
-    sed 's/.*-D//; s/=$//' | sort -u)
+  # Lines continued by a backslash as one, and a -P at a line's end
+  # with the script that the next line names.
+  while IFS= read -r line; do
+    script=
+    [[ $line =~ -P[[:space:]]+([^[:space:]\`]+) ]] && script=${BASH_REMATCH[1]}
+    while IFS= read -r setting; do
+      if [ -n "$script" ]; then
+        if [ -f "$script" ] && grep -v '^[[:space:]]*#' "$script" | grep -q -w -F -- "$setting"; then
+          pass "$document: -D$setting, which $script reads"
+        else
+          fail "$document names -D$setting for $script, which does not read it"
+        fi
+      elif grep -q -x -F -- "$setting" <<<"$cache_variables"; then
+        pass "$document: -D$setting, a setting of the build"
+      else
+        fail "$document names -D$setting, which is no setting of the build (no set(... CACHE) or option())"
+      fi
+    done < <(grep -o -E '(^|[^[:alnum:]_-])-D[A-Z][A-Z0-9_]*=' <<<"$line" |
+      sed 's/.*-D//; s/=$//' | sort -u)
+  done < <(sed -e ':a' -e '/\\$/N; s/\\\n//; ta' -e ':b' -e '/-P$/N; s/-P\n[[:space:]]*/-P /; tb' \
+    "$document" | grep -E -- '-D[A-Z]')
 done
 
 # The test command is CI's own: a by_ci that misses it would run every
