@@ -1,11 +1,14 @@
 # Writes CMakePresets.json from the presets that name no target,
 # cmake/presets.json.in, and the table of targets, cmake/machines.txt: for
 # each target its configure, build, test and workflow presets, and the
-# list of presets that the dist builds.
+# list of presets that the dist builds. And from the same table the
+# README's table of Linux machines, the first table after its heading
+# "## Linux machines": a row a machine, its description without the
+# Debian name in brackets, then its Debian, rpm and uname names.
 #
-#   cmake -P cmake/machine_presets.cmake              writes the file anew
-#   cmake -DCHECK=ON -P cmake/machine_presets.cmake   fails if the file is
-#                                                     not what those two give
+#   cmake -P cmake/machine_presets.cmake              writes both anew
+#   cmake -DCHECK=ON -P cmake/machine_presets.cmake   fails if either is
+#                                                     not what those give
 include(${CMAKE_CURRENT_LIST_DIR}/machines.cmake)
 qhint_targets()
 get_filename_component(file ${CMAKE_CURRENT_LIST_DIR}/../CMakePresets.json ABSOLUTE)
@@ -139,12 +142,50 @@ if(presets MATCHES "\"jobs\"")
     "cmake --build and ctest take it from tests/jobs.sh")
 endif()
 
+# The README's table of Linux machines.
+qhint_machines()
+set(rows "| Machine | DEBARCH | RPMARCH | UNAME |\n|---|---|---|---|\n")
+foreach(debian rpm uname description IN ZIP_LISTS
+    qhint_machines_debian qhint_machines_rpm qhint_machines_uname qhint_machines_description)
+  string(REPLACE " (${debian})" "" description "${description}")
+  string(APPEND rows "| ${description} | `${debian}` | `${rpm}` | `${uname}` |\n")
+endforeach()
+get_filename_component(readme ${CMAKE_CURRENT_LIST_DIR}/../README.md ABSOLUTE)
+file(READ ${readme} readme_text)
+string(FIND "${readme_text}" "\n## Linux machines\n" heading)
+if(heading EQUAL -1)
+  message(FATAL_ERROR "README.md has no heading ## Linux machines, for the table of Linux machines")
+endif()
+string(SUBSTRING "${readme_text}" ${heading} -1 after)
+string(FIND "${after}" "\n|" start)
+string(FIND "${after}" "\n\n" end)
+# The table's lines, up to the first that is no row.
+string(SUBSTRING "${after}" ${start} -1 table)
+string(REGEX MATCH "^(\n\\|[^\n]*)+" table "${table}")
+string(LENGTH "${table}" length)
+if(start EQUAL -1 OR length EQUAL 0)
+  message(FATAL_ERROR "README.md has no table after its heading ## Linux machines")
+endif()
+math(EXPR start "${heading} + ${start} + 1")
+math(EXPR length "${length} - 1")
+string(SUBSTRING "${readme_text}" 0 ${start} before)
+math(EXPR rest "${start} + ${length} + 1")
+string(SUBSTRING "${readme_text}" ${rest} -1 rest)
+set(readme_new "${before}${rows}${rest}")
+
 if(CHECK)
   file(READ ${file} written)
   if(NOT written STREQUAL presets)
     message(FATAL_ERROR "CMakePresets.json is not what cmake/presets.json.in and "
       "cmake/machines.txt give: write it anew with cmake -P cmake/machine_presets.cmake")
   endif()
+  if(NOT readme_text STREQUAL readme_new)
+    message(FATAL_ERROR "README.md's table of Linux machines is not what "
+      "cmake/machines.txt gives: write it anew with cmake -P cmake/machine_presets.cmake")
+  endif()
 else()
   file(WRITE ${file} "${presets}")
+  if(NOT readme_text STREQUAL readme_new)
+    file(WRITE ${readme} "${readme_new}")
+  endif()
 endif()

@@ -31,6 +31,7 @@ tmux              posix,win32  tmux
 file_at_terminal  posix        script
 short_write       posix,win32  prlimit
 one_write         posix        strace script
+facts             posix        script
 console           win32        tmux
 '
 answer_groups "$@"
@@ -320,6 +321,85 @@ TOPICS
   script -qec "$(printf '%q ' strace -f -qq -o "$work/trace" -e trace=write,writev \
     "${qhint[@]}" whale)" /dev/null </dev/null >"$work/out" 2>&1
   check_writes "whale to a terminal, the clear among them" 1
+}
+
+# What the documents say the program does, as packaging/facts.txt writes
+# it once for them all (tests/readme.sh holds the documents to it), held
+# to what the program does.
+test_facts() {
+  local -A fact
+  local name value
+  while IFS='|' read -r name value; do
+    [[ $name == *.* ]] || fact[$name]=$value
+  done < <(grep -v -e '^#' -e '^$' "$here/../packaging/facts.txt")
+
+  # Every run whose screen is written ends with exit-ok, a key's or not.
+  local topic
+  for topic in lst zzz; do
+    run "$topic"
+    [ "$status" = "${fact[exit-ok]}" ] && pass "exit-ok: qhint $topic exits ${fact[exit-ok]}" ||
+      fail "exit-ok: qhint $topic exits $status, not ${fact[exit-ok]}"
+  done
+  "${qhint[@]}" lst >/dev/full 2>"$work/err"
+  status=$?
+  [ "$status" = "${fact[exit-write]}" ] && pass "exit-write: a failed write exits ${fact[exit-write]}" ||
+    fail "exit-write: a failed write exits $status, not ${fact[exit-write]}"
+
+  # topic-argument: the argument in that place is the topic, whatever
+  # the others are; a key in every other place changes nothing.
+  local ordinals=(first second third fourth) place=-1 i
+  for i in "${!ordinals[@]}"; do
+    [ "${ordinals[$i]}" = "${fact[topic-argument]}" ] && place=$i
+  done
+  local keys=() others=()
+  for ((i = 0; i <= place + 1; i++)); do
+    if [ "$i" -eq "$place" ]; then keys+=(mizo) others+=(zzz); else keys+=(zzz) others+=(mizo); fi
+  done
+  run "${keys[@]}"
+  want_file mizo
+  check "topic-argument: qhint ${keys[*]} shows mizo's screen"
+  run "${others[@]}"
+  want_closing zzz
+  check "topic-argument: qhint ${others[*]} shows the closing screen"
+
+  # The near-misses are no keys: each gets the closing screen.
+  for name in near-miss-case near-miss-more not-a-key; do
+    run "${fact[$name]}"
+    want_closing "${fact[$name]}"
+    check "$name: qhint ${fact[$name]} shows the closing screen"
+  done
+
+  # The caret rule: bytes 1 to caret-last (no argument holds byte 0) as ^
+  # and the character caret-shift codes above, caret-del as ^?; the
+  # bytes beside them, a blank among them, as they are.
+  local shown=a octal
+  topic=a
+  for ((i = 1; i <= fact[caret-last]; i++)); do
+    printf -v octal '%03o' "$i"
+    printf -v value %b "\\0$octal"
+    topic+=$value
+    printf -v octal '%03o' $((i + fact[caret-shift]))
+    printf -v value %b "\\0$octal"
+    shown+=^$value
+  done
+  printf -v octal '%03o' "${fact[caret-del]}"
+  printf -v value %b "\\0$octal"
+  topic+="$value b"
+  shown+='^? b'
+  run "$topic"
+  want_closing "$shown"
+  check "caret-last, caret-shift, caret-del: the closing screen shows $shown"
+
+  # The clear, before the screen on a terminal, whose driver shows each
+  # line feed as CR LF.
+  local clear=""
+  for value in ${fact[clear]}; do
+    if [ "$value" = ESC ]; then clear+=$'\033'; else clear+=$value; fi
+  done
+  script -qec "$(printf '%q ' "${qhint[@]}" lst)" /dev/null </dev/null >"$work/out" 2>"$work/err"
+  status=$?
+  { printf '%s' "$clear"; cat "$expected/lst.txt"; } | sed 's/$/\r/' >"$work/want"
+  check "clear: the terminal gets ${fact[clear]}, then the screen"
 }
 
 # On a terminal the console is cleared first: cursor home, erase screen.

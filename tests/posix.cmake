@@ -88,6 +88,12 @@ endforeach()
 qhint_add_script_tests(topics_test.sh topics
   ARGS $<TARGET_FILE:qhint_list_topics> ENVIRONMENT ${environment})
 
+# CMakePresets.json and README.md's table of Linux machines, as the table
+# of targets gives them: a row added to cmake/machines.txt and not written
+# out fails the test command, not CI alone.
+qhint_add_test(machines.presets
+  COMMAND ${CMAKE_COMMAND} -DCHECK=ON -P ${PROJECT_SOURCE_DIR}/cmake/machine_presets.cmake)
+
 # Packages made by hand from a copy of the sources, and their dates: the
 # same for every posix build, so made by the native ones alone (and never
 # by the sanitized one, which is not packaged).

@@ -33,7 +33,10 @@
 # no figure that a tool measures written in by hand (a time, a size in
 # bytes, a table of figures), which would go stale the day the program,
 # the machine or the tool changes: .ci/run prints its phases' times, the
-# dist its files' sizes, bench/startup.sh its table.
+# dist its files' sizes, bench/startup.sh its table. Then what they
+# state of the program, in the words and with the values that
+# packaging/facts.txt gives, and every -D setting they name one that the
+# build or the script it is given to reads.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tests/test_lib.sh
@@ -125,6 +128,109 @@ for document in "${documents[@]}"; do
   figured=$(figures "$document")
   [ -z "$figured" ] && pass "$document: no measured figure kept by hand" ||
     fail "$document: figures that a tool prints, kept by hand (say which tool prints them): $figured"
+done
+
+# The facts that the documents state of the program, each written once
+# in packaging/facts.txt with the words each document states it in: each
+# document holds its words with the facts' values in them; every fact is
+# stated somewhere; the counts come from where they are kept. (The group
+# facts of tests/e2e_test.sh holds the facts to the program.)
+facts_txt=packaging/facts.txt
+source tests/machines.sh
+declare -A fact used
+while IFS='|' read -r name value; do
+  [[ $name == *.* ]] || fact[$name]=$value
+done < <(grep -v -e '^#' -e '^$' "$facts_txt")
+number_words=(none one two three four five six seven eight nine ten eleven twelve
+  thirteen fourteen fifteen sixteen seventeen eighteen nineteen twenty)
+fact[machines]=${number_words[$(machine_rows | wc -l)]}
+fact[release-files]=$(release_files VERSION | wc -l)
+fact[manifests]=$(release_url_files | grep -c -e '^winget/' -e '^scoop/')
+used[machines]=1 used[release-files]=1 used[manifests]=1
+# flat FILE: its text on one line, each run of blanks and line ends one
+# blank.
+flat() { tr -s ' \t\n' '   ' <"$1"; }
+while IFS='|' read -r file words; do
+  [[ $file == *.* ]] || continue
+  if [ ! -f "$file" ]; then
+    fail "$facts_txt names a document that is not there: $file"
+    continue
+  fi
+  stated=$words unknown=
+  while [[ $stated =~ \{([a-z0-9-]+)\} ]]; do
+    name=${BASH_REMATCH[1]}
+    if [ -z "${fact[$name]+set}" ]; then
+      unknown+=" $name"
+      value="?"
+    else
+      value=${fact[$name]}
+      used[$name]=1
+    fi
+    [[ $file == *.1.in ]] && value=${value//-/\\-}
+    stated=${stated//"{$name}"/"$value"}
+  done
+  if [ -n "$unknown" ]; then
+    fail "$facts_txt: $file's words name no fact:$unknown: $words"
+  elif [[ "$(flat "$file")" == *"$stated"* ]]; then
+    pass "$file says: $stated"
+  else
+    fail "$file no longer says what $facts_txt gives ($words): $stated"
+  fi
+done < <(grep -v -e '^#' -e '^$' "$facts_txt")
+for name in "${!fact[@]}"; do
+  [ -n "${used[$name]:-}" ] || fail "$facts_txt: the fact $name is stated by no document"
+done
+
+# The MSIs' scope and folders, as the installer's sources give them.
+wxs=packaging/qhint.wxs
+case ${fact[msi-scope]} in
+  "all users") scope=perMachine ;;
+  "a user") scope=perUser ;;
+  *) scope="no scope for ${fact[msi-scope]}" ;;
+esac
+grep -q "InstallScope=\"$scope\"" "$wxs" && pass "msi-scope: $wxs installs for ${fact[msi-scope]}" ||
+  fail "msi-scope: $wxs has no InstallScope=\"$scope\" (for ${fact[msi-scope]})"
+folder=$(sed -n 's/.*<Directory Id="INSTALLDIR" Name="\([^"]*\)".*/\1/p' "$wxs")
+if [ "${fact[msi-folder]}" = "Program Files\\$folder" ] &&
+  [ "${fact[msi-folder32]}" = "Program Files (x86)\\$folder" ] &&
+  grep -q 'BITS EQUAL 64' packaging/msi.cmake &&
+  grep -q 'ProgramFilesFolder=ProgramFiles64Folder' packaging/msi.cmake; then
+  pass "msi-folder, msi-folder32: the MSIs' folder $folder in Program Files"
+else
+  fail "msi-folder, msi-folder32: $wxs installs into $folder, in Program Files (64-bit) or Program Files (x86), not ${fact[msi-folder]} or ${fact[msi-folder32]}"
+fi
+
+# Every -D setting that a document names is one that what it is given
+# to reads: a setting of a `cmake -P SCRIPT` line, one that SCRIPT names
+# outside its comments; any other, a cache variable that the build
+# declares (set(NAME ... CACHE ...) or option(NAME ...)), which a cmake
+# --preset takes.
+cache_variables=$(cat CMakeLists.txt ./*/CMakeLists.txt cmake/*.cmake packaging/*.cmake |
+  grep -v '^[[:space:]]*#' | tr '\n' ' ' |
+  grep -o -E '(set\([A-Z][A-Z0-9_]* [^()]* CACHE |option\([A-Z][A-Z0-9_]* )' |
+  sed -E 's/^(set|option)\(//; s/ .*//' | sort -u)
+for document in "${documents[@]}" packaging/qhint.1.in; do
+  # Lines continued by a backslash as one, and a -P at a line's end
+  # with the script that the next line names.
+  while IFS= read -r line; do
+    script=
+    [[ $line =~ -P[[:space:]]+([^[:space:]\`]+) ]] && script=${BASH_REMATCH[1]}
+    while IFS= read -r setting; do
+      if [ -n "$script" ]; then
+        if [ -f "$script" ] && grep -v '^[[:space:]]*#' "$script" | grep -q -w -F -- "$setting"; then
+          pass "$document: -D$setting, which $script reads"
+        else
+          fail "$document names -D$setting for $script, which does not read it"
+        fi
+      elif grep -q -x -F -- "$setting" <<<"$cache_variables"; then
+        pass "$document: -D$setting, a setting of the build"
+      else
+        fail "$document names -D$setting, which is no setting of the build (no set(... CACHE) or option())"
+      fi
+    done < <(grep -o -E '(^|[^[:alnum:]_-])-D[A-Z][A-Z0-9_]*=' <<<"$line" |
+      sed 's/.*-D//; s/=$//' | sort -u)
+  done < <(sed -e ':a' -e '/\\$/N; s/\\\n//; ta' -e ':b' -e '/-P$/N; s/-P\n[[:space:]]*/-P /; tb' \
+    "$document" | grep -E -- '-D[A-Z]')
 done
 
 # The test command is CI's own: a by_ci that misses it would run every

@@ -517,28 +517,9 @@ test_metadata() {
 test_files() {
   local files expected
   files=$(list_files "$dist" | grep -v '\.asc$')
-  # For each target of the table that the dist builds, its files: for a
-  # Linux machine the .deb of its Debian name, the .rpm of its rpm name
-  # and the tarball of its machine; for Windows a zip and an installer, for
-  # DOS a zip, of its machine.
-  expected=$(
-    while read -r target kind of _ _ machine rpm _; do
-      [ "$of" = - ] || continue
-      case $kind in
-        linux)
-          echo "qhint_${version}_${target#linux-}.deb"
-          echo "qhint-$version-1.$rpm.rpm"
-          echo "qhint-$version-linux-$machine.tar.gz"
-          ;;
-        windows) printf '%s\n' "qhint-$version-$machine.zip" "qhint-$version-$machine.msi" ;;
-        dos) echo "qhint-$version-$machine.zip" ;;
-        *) echo "no files known for $target, of the kind $kind" ;;
-      esac
-    done < <(target_rows)
-    printf '%s\n' SHA256SUMS "qhint-$version.tar.gz" \
-      winget/Quandrel.Qhint.yaml winget/Quandrel.Qhint.installer.yaml \
-      winget/Quandrel.Qhint.locale.en-US.yaml scoop/qhint.json arch/PKGBUILD
-  )
+  # The files of every release (tests/machines.sh), and those that the
+  # release address adds, which this dist is given.
+  expected=$(release_files "$version" && release_url_files)
   expected=$(LC_ALL=C sort <<<"$expected")
   [ "$files" = "$expected" ] && pass "the files of dist/, and nothing of an earlier run" ||
     fail "dist/ holds other files: $(diff <(echo "$expected") <(echo "$files") | sed -n 's/^> /more: /p; s/^< /missing: /p' | paste -sd, -)"
