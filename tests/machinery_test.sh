@@ -234,11 +234,15 @@ test_ci_phases() {
   # shellcheck disable=SC2016 # expanded by the inner bash
   local run='set -euo pipefail; source "$1"; shift; trap summary EXIT; '
   # shellcheck disable=SC2016
-  expect "work beside that passes: collected" 0 "== fine: passed, in 0 s" bash -c "$run"'
+  expect "work beside that passes: collected" 0 "" bash -c "$run"'
     phase "a phase"
     beside fine "$1" sh -c "echo fine here"
     collect fine
     phase "the next"' - "$phases" "$work/fine.log"
+  # Its time in whole seconds, which a loaded machine may make 1 or more.
+  grep -q -x -E '== fine: passed, in [0-9]+ s' "$work/out" &&
+    pass "work beside that passes: said to have passed" ||
+    fail "work beside that passes: not said to have passed: $(cat "$work/out")"
   grep -q -x 'fine here' "$work/fine.log" && pass "work beside: its output in its log" ||
     fail "work beside: its log: $(cat "$work/fine.log")"
   grep -q -E '^ +[0-9]+ s  fine \(beside the phases since it started\)$' "$work/out" &&
