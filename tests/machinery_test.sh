@@ -308,6 +308,9 @@ STANDIN
 
 test_bench() {
   source "$here/../bench/figures.sh"
+  # Its checks run the program under strace, where a sanitized build's
+  # leak check cannot run.
+  export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
   local a b want got
   while read -r a b want; do
     [ -n "$a" ] || continue
