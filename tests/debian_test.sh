@@ -42,6 +42,16 @@ mkdir -m 700 "$GNUPGHOME"
 signer=$(gpg --batch --with-colons --show-keys "$release/key.asc" 2>/dev/null |
   awk -F: '$1 == "fpr" { print $10; exit }')
 
+# package_of PATH: the package that holds the installed file, as dpkg
+# has it, below /usr or not (a merged /usr has it in /bin, say).
+package_of() {
+  local path=$1 real
+  real=$(readlink -f "$1")
+  for path in "$path" "$real" "${real#/usr}" "/usr$real"; do
+    dpkg-query -S "$path" 2>/dev/null | sed -n '1s/:.*//p' | grep . && return
+  done
+}
+
 # The watch file of the sources: the address it scans, its version
 # folder a pattern.
 watch=$source/packaging/debian/watch
@@ -167,6 +177,38 @@ test_debian() {
   done
   [ "${#missing[@]}" -eq 0 ] && pass "the Build-Depends bring every tool of the test suite" ||
     fail "not in the Build-Depends: ${missing[*]}"
+
+  # The tests' tools (tests/tools.txt): each where the table says, as
+  # dpkg finds it installed here, and the table's packages the
+  # Build-Depends, those that the tests alone need (<!nocheck>) no
+  # others.
+  local tool debian path owner essentials tabled=() wrong=()
+  essentials=$(apt-cache depends --recurse --important build-essential 2>/dev/null | grep -v '^ ')
+  while read -r tool debian _; do
+    path=$tool
+    [[ $tool == /* ]] || path=$(command -v "$tool") || { wrong+=("$tool: not installed"); continue; }
+    owner=$(package_of "$path")
+    case $debian in
+      essential) [ "$(dpkg-query -W -f '${Essential}' "$owner" 2>/dev/null)" = yes ] ;;
+      build-essential) grep -q -x -F "$owner" <<<"$essentials" ;;
+      *) tabled+=("$debian") && [ "$owner" = "$debian" ] ;;
+    esac || wrong+=("$tool: in ${owner:-no package}, not $debian")
+  done < <(grep -v '^#' "$top/tests/tools.txt")
+  [ "${#wrong[@]}" -eq 0 ] && pass "tests/tools.txt: each tool in the Debian package it names" ||
+    fail "tests/tools.txt: $(printf '%s; ' "${wrong[@]}")"
+  local only_tests unlisted=() extra=()
+  only_tests=$(cd "$top" && perl -MDpkg::Control::Info -e \
+    'print Dpkg::Control::Info->new()->get_source()->{"Build-Depends"}' |
+    tr ',' '\n' | awk '/<!nocheck>/ { print $1 }')
+  for package in $(printf '%s\n' "${tabled[@]}" | sort -u); do
+    grep -q -x -F "$package" <<<"$depends" || unlisted+=("$package")
+  done
+  for package in $only_tests; do
+    printf '%s\n' "${tabled[@]}" | grep -q -x -F "$package" || extra+=("$package")
+  done
+  [ "${#unlisted[@]}" -eq 0 ] && [ "${#extra[@]}" -eq 0 ] &&
+    pass "the Build-Depends bring the Debian packages of tests/tools.txt, and for the tests no other" ||
+    fail "the Build-Depends lack ${unlisted[*]:-nothing} and bring for the tests alone ${extra[*]:-nothing} of tests/tools.txt"
 
   # Whatever the caller's options, the tests run.
   (cd "$top" && env -u DEB_BUILD_OPTIONS -u DEB_BUILD_PROFILES dpkg-buildpackage -us -uc -jauto) \
