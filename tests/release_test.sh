@@ -380,10 +380,15 @@ test_manifests() {
 # The PKGBUILD: the tarball at the release's address, its sha256sum, its
 # signature by the release's key. makepkg builds it beside the tarball,
 # tests and all, as an ordinary user whose shell is nologin, as a build
-# user's is (nobody, where this runs as root: makepkg refuses root);
-# pacman -U installs it into an empty root, where pacman -Qkk finds no
-# file altered, the license is where Arch keeps licenses and nowhere in
-# /usr/share/doc, and its qhint shows the list.
+# user's is (nobody, where this runs as root: makepkg refuses root), with
+# flags of a makepkg.conf of the test's own, which the program shows it
+# was built with; pacman -U installs it into an empty root, where pacman
+# -Qkk finds no file altered, the license is where Arch keeps licenses
+# and nowhere in /usr/share/doc, and its qhint shows the list. What
+# makepkg reads of the recipe: the architectures of the machines' table,
+# each of which makepkg accepts, the checkdepends of the tests' tools'
+# table, the depends the program's libraries', and check()'s jobs those
+# that MAKEFLAGS gives make.
 test_arch() {
   local release=${dist%/dist}
   local tarball=qhint-$version.tar.gz url fingerprint
@@ -409,19 +414,104 @@ test_arch() {
   mkdir -p "$dir/gnupg" && chmod 700 "$dir/gnupg" &&
     cp "$dist/arch/PKGBUILD" "$dist/$tarball" "$dist/$tarball.asc" "$release/key.asc" "$dir/" ||
     { fail "cannot copy the recipe"; return; }
+  # The system's makepkg.conf, and flags that the program keeps a trace
+  # of: the compiler's options recorded in it, not stripped, and a build
+  # ID that only the link flags give. No -g (makepkg's debug option) and
+  # -O1, which no build type of CMake's gives.
+  local build_id
+  build_id=71686e74$(sha256sum <<<"$version" | cut -c1-24)
+  { cat /etc/makepkg.conf &&
+    printf '%s\n' 'CXXFLAGS="-O1 -pipe -frecord-gcc-switches"' \
+      "LDFLAGS=\"-Wl,--build-id=0x$build_id\"" "MAKEFLAGS=\"-j$(bash "$here/jobs.sh")\"" \
+      'OPTIONS+=(!strip !debug)'; } >"$dir/makepkg.conf"
   local as=()
   if [ "$(id -u)" -eq 0 ]; then
     chmod 755 "$work" && chown -R nobody "$dir"
     as=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups)
   fi
-  "${as[@]}" env -i HOME="$dir" PATH=/usr/local/bin:/usr/bin:/bin GNUPGHOME="$dir/gnupg" \
-    bash -c 'gpg --batch --import "$1" && cd "$2" && makepkg -d --noconfirm' - "$dir/key.asc" "$dir" \
-    >"$work/makepkg.log" 2>&1 && pass "makepkg, with the tests" ||
+  local clean=("${as[@]}" env -i HOME="$dir" PATH=/usr/local/bin:/usr/bin:/bin GNUPGHOME="$dir/gnupg")
+  "${clean[@]}" bash -c 'gpg --batch --import "$1" && cd "$2" && makepkg --config makepkg.conf -d --noconfirm' \
+    - "$dir/key.asc" "$dir" >"$work/makepkg.log" 2>&1 && pass "makepkg, with the tests" ||
     { fail "makepkg (its tail follows)"; tail -40 "$work/makepkg.log"; return; }
   grep -q 'tests passed, 0 tests failed out of [1-9]' <(sed -n '/Starting check()/,$p' "$work/makepkg.log") &&
     pass "check() ran the tests" || fail "check() ran no tests"
   grep -q "$tarball ... Passed" <(sed -n '/Verifying source file signatures/,$p' "$work/makepkg.log") &&
     pass "makepkg checked the tarball's signature" || fail "makepkg did not check the tarball's signature"
+
+  local program=$dir/pkg/qhint/usr/bin/qhint recorded
+  [ "$(readelf -n "$program" | sed -n 's/^ *Build ID: //p')" = "$build_id" ] &&
+    pass "makepkg.conf's LDFLAGS linked the program" || fail "the program was not linked with makepkg.conf's LDFLAGS"
+  recorded=$(readelf -p .GCC.command.line "$program" 2>/dev/null | grep -o -E ' -(O[^ ]*|g[^ ]*)' | sort -u)
+  [ "$recorded" = " -O1" ] && pass "makepkg.conf's CXXFLAGS compiled the program, no build type's flags after them" ||
+    fail "the program's compiles had other options than makepkg.conf's: ${recorded//$'\n'/}"
+
+  # The programs' libraries, and the Arch package that holds each: the C
+  # library's, glibc; C++'s run-time, gcc-libs.
+  local library wanted_depends=() depends
+  for library in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+    case $library in
+      libc.so.* | libm.so.* | ld-linux*) wanted_depends+=(glibc) ;;
+      libstdc++.so.* | libgcc_s.so.*) wanted_depends+=(gcc-libs) ;;
+      *) wanted_depends+=("$library (no package known)") ;;
+    esac
+  done
+  depends=$(bsdtar -xOf "$dir"/qhint-"$version"-1-*.pkg.tar.* .PKGINFO | sed -n 's/^depend = //p' | sort -u)
+  [ "$depends" = "$(printf '%s\n' "${wanted_depends[@]}" | sort -u)" ] &&
+    pass "the package depends on the packages of its program's libraries: ${depends//$'\n'/ }" ||
+    fail "the package depends on ${depends//$'\n'/ }, its program's libraries on ${wanted_depends[*]}"
+
+  # Each tool's Arch package (tests/tools.txt) but those that makepkg
+  # builds with already and those that Arch has none of.
+  local srcinfo wanted_checks
+  srcinfo=$("${clean[@]}" bash -c 'cd "$1" && makepkg --printsrcinfo' - "$dir" 2>&1)
+  wanted_checks=$(grep -v '^#' "$here/tools.txt" | awk '$3 !~ /^(base-devel|makedepends|none)$/ { print $3 }' | sort -u)
+  [ "$(sed -n 's/^\tcheckdepends = //p' <<<"$srcinfo" | sort)" = "$wanted_checks" ] &&
+    pass "checkdepends: the Arch packages of the tests' tools" ||
+    fail "checkdepends: $(sed -n 's/^\tcheckdepends = //p' <<<"$srcinfo" | paste -sd' '), the tools': ${wanted_checks//$'\n'/ }"
+
+  # makepkg on each Linux machine of the table, as its CARCH: it takes
+  # the recipe for those that Arch has a name of, and refuses it on the
+  # others (named as uname -m names them).
+  local name uname carch accepted
+  while read -r _ kind _ _ _ uname _ _ _ _ _ name _; do
+    [ "$kind" = linux ] || continue
+    carch=$name accepted=yes
+    [ "$name" = - ] && carch=$uname accepted=no
+    sed "s/^CARCH=.*/CARCH=\"$carch\"/" "$dir/makepkg.conf" >"$work/arch-$carch.conf"
+    if "${clean[@]}" bash -c 'cd "$1" && makepkg --config "$2" --verifysource --skippgpcheck -d -f' - "$dir" \
+      "$work/arch-$carch.conf" >"$work/arch-$carch.log" 2>&1; then
+      [ "$accepted" = yes ] && pass "makepkg takes the recipe on $carch" ||
+        fail "makepkg takes the recipe on $carch, which the table gives no Arch name"
+    elif grep -q "is not available for the '$carch' architecture" "$work/arch-$carch.log"; then
+      [ "$accepted" = no ] && pass "makepkg refuses the recipe on $carch, which Arch has no port to" ||
+        fail "makepkg refuses the recipe on $carch"
+    else
+      fail "makepkg --verifysource on $carch: $(tail -3 "$work/arch-$carch.log")"
+    fi
+  done < <(target_rows)
+
+  # check(): its ctest runs as many tests at once as MAKEFLAGS has make
+  # run jobs: a -j's count in each of make's forms, one without it, and
+  # the cores for make's -j without a count.
+  local flags jobs ran
+  while IFS='|' read -r flags jobs; do
+    [ "$jobs" = cores ] && jobs=$(nproc)
+    # shellcheck disable=SC1091,SC2317 # the release's recipe, and the ctest it calls
+    ran=$(source "$dist/arch/PKGBUILD" && ctest() { printf '%s\n' "$@"; } &&
+      MAKEFLAGS=$flags check | sed -n '/^--parallel$/{n;p}')
+    [ "$ran" = "$jobs" ] && pass "check() with MAKEFLAGS='$flags': $jobs at once" ||
+      fail "check() with MAKEFLAGS='$flags': ${ran:-no count} at once, where make runs $jobs"
+  done <<'CASES'
+|1
+-k|1
+-j3|3
+-j 5|5
+--jobs=4|4
+--jobs 6|6
+-k -j7|7
+-j|cores
+-k -j|cores
+CASES
 
   local root=$work/root package
   package=$(echo "$dir"/qhint-"$version"-1-*.pkg.tar.*)
