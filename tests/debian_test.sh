@@ -4,9 +4,11 @@
 # that the packager adds as debian/upstream/signing-key.asc: uscan finds
 # the tarball at the release's address and checks its signature, and
 # dpkg-buildpackage builds the source and binary packages from it, every
-# test passing in Debian's build. RELEASE is what tests/dist_test.sh
-# keeps: dist/ of its first clone, signed, key.asc, the signing key's
-# public half, which the packager adds, and url, the release's address.
+# test passing in Debian's build, none skipped; and the binary package
+# for another architecture, without the tests. RELEASE is what
+# tests/dist_test.sh keeps: dist/ of its first clone, signed, key.asc,
+# the signing key's public half, which the packager adds, and url, the
+# release's address.
 #
 #   debian_test.sh GROUP SOURCE RELEASE
 #   debian_test.sh --groups PLATFORM
@@ -16,7 +18,7 @@ source "$here/test_lib.sh"
 
 groups='
 uscan   posix  uscan python3 gpg
-debian  posix  dpkg-buildpackage dpkg-parsechangelog dh lintian gpg gpgv
+debian  posix  dpkg-buildpackage dpkg-parsechangelog dh lintian gpg gpgv apt-cache i686-linux-gnu-g++ qemu-i386-static
 '
 answer_groups "$@"
 usage_unless 3 3 "$@"
@@ -223,6 +225,9 @@ test_debian() {
   ran=$(sed -n 's/^100% tests passed, 0 tests failed out of \([0-9]*\)$/\1/p' "$work/build.log")
   [ "${ran:-0}" -gt 0 ] && pass "dh_auto_test: all $ran tests passed" ||
     fail "dh_auto_test ran no tests, or not all passed"
+  # CTest lists a skipped test among those that did not run.
+  ! grep -q '^The following tests did not run' "$work/build.log" && pass "dh_auto_test: no test skipped" ||
+    fail "dh_auto_test skipped tests: $(sed -n '/^The following tests did not run/,/^$/p' "$work/build.log")"
 
   local file
   for file in "qhint_$full.dsc" "qhint_$full.debian.tar.xz" "qhint_${full}_$host_debian.deb" \
@@ -259,6 +264,45 @@ test_debian() {
     fail "debian/copyright differs from $written: $(diff "$top/debian/copyright" "$written")"
   [ "$(dpkg-deb -f "$deb" Description)" = "$(dpkg-deb -f "$dist/qhint_${version}_$host_debian.deb" Description)" ] &&
     pass "the description of the release's .deb" || fail "another description than the release's .deb's"
+
+  cross_build
+}
+
+# Architecture: any, for another architecture than this one: the source
+# package built for i386, as Debian cross-builds, without its tests
+# (DEB_BUILD_OPTIONS=nocheck and the nocheck profile, as a cross build
+# sets them): the C library of i386 is there (the release's tests run
+# wine32, which brings it), for dpkg-shlibdeps to read. Its .deb is of
+# that architecture, holds a program of the machine of the release's own
+# i386 .deb, and that program shows the list under the table's emulator.
+cross_build() {
+  local arch=i386 triplet qemu
+  read -r _ _ _ triplet _ qemu _ < <(machine_rows | awk -v arch="$arch" '$1 == arch')
+  local build=$work/cross top=$work/cross/qhint-$version
+  mkdir "$build"
+  cp "$dist/$tarball" "$build/qhint_$version.orig.tar.gz"
+  tar -xzf "$build/qhint_$version.orig.tar.gz" -C "$build" && cp -R "$top/packaging/debian" "$top/debian" ||
+    { fail "cannot unpack $tarball for $arch"; return; }
+  (cd "$top" && DEB_BUILD_OPTIONS=nocheck DEB_BUILD_PROFILES="cross nocheck" \
+    dpkg-buildpackage -a "$arch" -B -us -uc -jauto) >"$work/cross.log" 2>&1 &&
+    pass "dpkg-buildpackage -a $arch, nocheck" ||
+    { fail "dpkg-buildpackage -a $arch, nocheck"; tail -40 "$work/cross.log"; return; }
+  local full deb
+  full=$(cd "$top" && dpkg-parsechangelog -S Version)
+  deb=$build/qhint_${full}_$arch.deb
+  [ "$(dpkg-deb -f "$deb" Architecture 2>&1)" = "$arch" ] && pass "made qhint_${full}_$arch.deb, of $arch" ||
+    { fail "no .deb of $arch: $(ls "$build")"; return; }
+  # No test built, none run.
+  grep -q -x 'BUILD_TESTING:BOOL=OFF' "$top"/obj-*/CMakeCache.txt && ! grep -q 'tests passed' "$work/cross.log" &&
+    pass "nocheck: no test built or run" || fail "nocheck: the tests were built, or run"
+  local machine wanted
+  dpkg-deb -x "$deb" "$work/cross-x" && dpkg-deb -x "$dist/qhint_${version}_$arch.deb" "$work/release-x"
+  machine=$(readelf -h "$work/cross-x/usr/bin/qhint" | sed -n 's/^ *Machine: *//p')
+  wanted=$(readelf -h "$work/release-x/usr/bin/qhint" | sed -n 's/^ *Machine: *//p')
+  [ -n "$machine" ] && [ "$machine" = "$wanted" ] && pass "its program is for $machine, as the release's $arch .deb's" ||
+    fail "its program is for ${machine:-no machine}, the release's $arch .deb's for $wanted"
+  "$qemu" -L "/usr/$triplet" "$work/cross-x/usr/bin/qhint" lst | cmp -s - "$lst" &&
+    pass "its qhint shows the list under $qemu" || fail "its qhint does not show the list under $qemu"
 }
 
 run_group "$group"
