@@ -210,7 +210,7 @@ test_debian() {
   done
   [ "${#unlisted[@]}" -eq 0 ] && [ "${#extra[@]}" -eq 0 ] &&
     pass "the Build-Depends bring the Debian packages of tests/tools.txt, and for the tests no other" ||
-    fail "the Build-Depends lack ${unlisted[*]:-nothing} and bring for the tests alone ${extra[*]:-nothing} of tests/tools.txt"
+    fail "the Build-Depends lack ${unlisted[*]:-nothing} of tests/tools.txt, and bring for the tests alone ${extra[*]:-nothing} that it does not name"
 
   # Whatever the caller's options, the tests run.
   (cd "$top" && env -u DEB_BUILD_OPTIONS -u DEB_BUILD_PROFILES dpkg-buildpackage -us -uc -jauto) \
