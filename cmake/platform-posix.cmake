@@ -6,9 +6,16 @@ option(QHINT_STATIC
   "Also build a statically linked qhint (static/qhint), which the tarball then holds" OFF)
 
 qhint_add_program(qhint)
-# Read-only relocations, as Debian links its programs; most of its
-# compilers do so unasked, but not every one (mips64el).
-target_link_options(qhint PRIVATE LINKER:--as-needed LINKER:-z,relro)
+# Read-only relocations and binding at start-up, as Debian links its
+# programs (its hardening flags, and hardening-check, want both); most of
+# its compilers give relro unasked, but not every one (mips64el).
+target_link_options(qhint PRIVATE LINKER:--as-needed LINKER:-z,relro LINKER:-z,now)
+# Control-flow protection on amd64, as Debian's compilers and build flags
+# give it there: every object of the program's, the core's too, or the
+# linker marks none.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
+  target_compile_options(qhint_flags INTERFACE -fcf-protection)
+endif()
 
 include(cmake/musl.cmake)
 if(QHINT_STATIC)

@@ -4,8 +4,9 @@
 # that the packager adds as debian/upstream/signing-key.asc: uscan finds
 # the tarball at the release's address and checks its signature, and
 # dpkg-buildpackage builds the source and binary packages from it, every
-# test passing in Debian's build, none skipped; and the binary package
-# for another architecture, without the tests. RELEASE is what
+# test passing in Debian's build, none skipped; the binary package for
+# another architecture, without the tests; and hardening-check's verdict
+# on the release's .deb and on the debian preset's build. RELEASE is what
 # tests/dist_test.sh keeps: dist/ of its first clone, signed, key.asc,
 # the signing key's public half, which the packager adds, and url, the
 # release's address.
@@ -17,8 +18,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/test_lib.sh"
 
 groups='
-uscan   posix  uscan python3 gpg
-debian  posix  dpkg-buildpackage dpkg-parsechangelog dh lintian gpg gpgv apt-cache i686-linux-gnu-g++ qemu-i386-static
+uscan      posix  uscan python3 gpg
+debian     posix  dpkg-buildpackage dpkg-parsechangelog dh lintian gpg gpgv apt-cache i686-linux-gnu-g++ qemu-i386-static
+hardening  posix  hardening-check dpkg-buildflags dpkg-deb cmake make g++
 '
 answer_groups "$@"
 usage_unless 3 3 "$@"
@@ -303,6 +305,42 @@ cross_build() {
     fail "its program is for ${machine:-no machine}, the release's $arch .deb's for $wanted"
   "$qemu" -L "/usr/$triplet" "$work/cross-x/usr/bin/qhint" lst | cmp -s - "$lst" &&
     pass "its qhint shows the list under $qemu" || fail "its qhint does not show the list under $qemu"
+}
+
+# Hardened as Debian builds its packages, as hardening-check sees it:
+# the release's own .deb's program, and the program of the debian preset
+# (Debian's build flags, every hardening option on), built from the
+# source tarball, whose compile and link are also read back from the
+# build for each of dpkg-buildflags' flags, since hardening-check cannot
+# tell _FORTIFY_SOURCE in a program that calls no function it guards, nor
+# the link flags' relro and -z now where the project asks them too.
+test_hardening() {
+  local deb=$dist/qhint_${version}_$host_debian.deb report
+  dpkg-deb -x "$deb" "$work/release" || { fail "cannot unpack $deb"; return; }
+  report=$(hardening-check "$work/release/usr/bin/qhint" 2>&1) &&
+    pass "hardening-check: the program of the release's $host_debian .deb" ||
+    fail "hardening-check: the program of the release's $host_debian .deb: $report"
+
+  local top=$work/src/qhint-$version
+  mkdir "$work/src" && tar -xzf "$dist/$tarball" -C "$work/src" || { fail "cannot unpack $tarball"; return; }
+  (cd "$top" && cmake --preset debian -DBUILD_TESTING=OFF && cmake --build --preset debian --target qhint) \
+    >"$work/preset.log" 2>&1 || { fail "the debian preset's build"; tail -20 "$work/preset.log"; return; }
+  report=$(hardening-check "$top/build/debian/qhint" 2>&1) &&
+    pass "hardening-check: the debian preset's program" || fail "hardening-check: the debian preset's program: $report"
+  local target=$top/build/debian/CMakeFiles/qhint.dir kind flag used missing
+  for kind in CPPFLAGS CXXFLAGS LDFLAGS; do
+    if [ "$kind" = LDFLAGS ]; then
+      used=$(cat "$target/link.txt")
+    else
+      used=$(sed -n 's/^CXX_FLAGS = //p' "$target/flags.make")
+    fi
+    missing=()
+    for flag in $(cd "$top" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$kind"); do
+      [[ " $used " == *" $flag "* ]] || missing+=("$flag")
+    done
+    [ -n "$used" ] && [ "${#missing[@]}" -eq 0 ] && pass "the debian preset's build has dpkg-buildflags' $kind" ||
+      fail "the debian preset's build lacks of dpkg-buildflags' $kind: ${missing[*]:-all}"
+  done
 }
 
 run_group "$group"
