@@ -210,12 +210,17 @@ test_authenticode() {
     signed+=("$work/zip/qhint-$version-win$bits/qhint.exe"
       "$(find "$work/msi-$bits" -name qhint.exe | head -n 1)" "$dist/qhint-$version-win$bits.msi")
   done
-  local file name offset
+  local file name offset digests
   for file in "${signed[@]}"; do
     name=${file#"$work"/}
     name=${name#"$dist"/}
     osslsigncode verify -CAfile "$cert" -in "$file" >"$work/verify.log" 2>&1 &&
       pass "$name: osslsigncode verify" || fail "$name: osslsigncode verify: $(tail -3 "$work/verify.log")"
+    # The digest as Windows wants it: SHA-256, of the file and of the
+    # signer's attributes, as osslsigncode reads them from the signature.
+    digests=$(sed -n 's/^Message digest algorithm *: *//p' "$work/verify.log" | sort -u)
+    [ "$digests" = SHA256 ] && pass "$name: the signature's digests are SHA-256" ||
+      fail "$name: the signature's digests: ${digests//$'\n'/ }"
     offset=$(grep -a -b -o -m 1 Quandrel "$file" | head -n 1 | cut -d: -f1)
     cp "$file" "$work/changed" && printf X | dd of="$work/changed" bs=1 seek="${offset:-0}" conv=notrunc 2>/dev/null
     ! cmp -s "$file" "$work/changed" && ! osslsigncode verify -CAfile "$cert" -in "$work/changed" >/dev/null 2>&1 &&
