@@ -22,7 +22,7 @@ source       posix  git cmake make g++
 source-build posix  git rpmbuild cmake make g++ dpkg-deb
 signature    posix  gpg cmake
 authenticode posix  osslsigncode openssl cmake unzip msiextract i686-w64-mingw32-g++ wixl msibuild faketime zip
-installers   posix  wine wineserver wixl msibuild msiinfo faketime
+installers   posix  wine wineserver wixl msibuild msiinfo faketime cmake
 manifests    posix  python3 msiinfo unzip
 arch         posix  makepkg pacman bsdtar fakeroot gpg cmake make g++
 metadata     posix  dpkg-deb dpkg-gencontrol dpkg readelf msiinfo
@@ -336,7 +336,11 @@ installer_case() {
   bash "$here/wine_server.sh" stop wine wineserver
 }
 
-# Four cases, each in its own prefix, at the same time.
+# Four cases, each in its own prefix, at the same time. Then the package
+# code, by which Windows Installer takes two packages for the same bytes:
+# the MSI of the release's 64-bit zip made twice by packaging/msi.cmake,
+# the same bytes and code; and once with the MSI's summary comment
+# changed, another code.
 test_installers() {
   local name
   for name in install-64 install-32 upgrade-64 upgrade-32; do
@@ -351,6 +355,27 @@ test_installers() {
       pass "the installer case $name"
     fi
   done
+
+  local msis=$work/msis code
+  mkdir -p "$msis/other"
+  cp "$source/packaging/msi.cmake" "$msis/other/"
+  sed 's/Comments="[^"]*"/Comments="Another comment"/' "$source/packaging/qhint.wxs" >"$msis/other/qhint.wxs"
+  package_code() { msiinfo suminfo "$1" | sed -n 's/^Revision number (UUID): //p'; }
+  for code in same again other; do
+    local script=$source/packaging/msi.cmake
+    [ "$code" = other ] && script=$msis/other/msi.cmake
+    env SOURCE_DATE_EPOCH=1767225600 TZ=UTC cmake -DZIP="$dist/qhint-$version-win64.zip" -DMSI="$msis/$code.msi" \
+      -DVERSION="$version" -DBITS=64 -P "$script" >"$msis/$code.log" 2>&1 ||
+      { fail "msi.cmake ($code): $(tail -5 "$msis/$code.log")"; return; }
+  done
+  cmp -s "$msis/same.msi" "$msis/again.msi" && [ -n "$(package_code "$msis/same.msi")" ] &&
+    [ "$(package_code "$msis/same.msi")" = "$(package_code "$msis/again.msi")" ] &&
+    pass "the same MSI twice: the same bytes, the same package code" ||
+    fail "the same MSI twice: other bytes, or codes $(package_code "$msis/same.msi") and $(package_code "$msis/again.msi")"
+  ! cmp -s "$msis/same.msi" "$msis/other.msi" && [ -n "$(package_code "$msis/other.msi")" ] &&
+    [ "$(package_code "$msis/same.msi")" != "$(package_code "$msis/other.msi")" ] &&
+    pass "an MSI of other bytes, of the same version: another package code" ||
+    fail "an MSI of other bytes has the package code $(package_code "$msis/other.msi") of the first"
 }
 
 # Every field that each format requires, every URL a file of this release
