@@ -10,9 +10,11 @@ qhint_add_program(qhint)
 # programs (its hardening flags, and hardening-check, want both); most of
 # its compilers give relro unasked, but not every one (mips64el).
 target_link_options(qhint PRIVATE LINKER:--as-needed LINKER:-z,relro LINKER:-z,now)
-# Control-flow protection on amd64, as Debian's compilers and build flags
-# give it there: every object of the program's, the core's too, or the
-# linker marks none.
+# The stack protector on every machine, and control-flow protection on
+# amd64, as Debian's build flags give them there: for every object of
+# ours, the core's too (the linker marks a program protected only when
+# every object is).
+target_compile_options(qhint_flags INTERFACE -fstack-protector-strong)
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
   target_compile_options(qhint_flags INTERFACE -fcf-protection)
 endif()

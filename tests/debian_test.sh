@@ -307,17 +307,38 @@ cross_build() {
     pass "its qhint shows the list under $qemu" || fail "its qhint does not show the list under $qemu"
 }
 
-# Hardened as Debian builds its packages, as hardening-check sees it:
-# the release's own .deb's program, and the program of the debian preset
-# (Debian's build flags, every hardening option on), built from the
-# source tarball, whose compile and link are also read back from the
-# build for each of dpkg-buildflags' flags, since hardening-check cannot
-# tell _FORTIFY_SOURCE in a program that calls no function it guards, nor
-# the link flags' relro and -z now where the project asks them too.
+# Hardened as Debian builds its packages on this Debian, as
+# hardening-check sees it: the release's own .deb's program, and the
+# program of the debian preset (Debian's build flags, every hardening
+# option on), built from the source tarball, whose compile and link are
+# also read back from the build for each of dpkg-buildflags' flags, since
+# hardening-check cannot tell _FORTIFY_SOURCE in a program that calls no
+# function it guards, nor the link flags' relro and -z now where the
+# project asks them too.
 test_hardening() {
+  # What Debian's build flags give on this release of Debian and this
+  # machine: hardening-check is told not to look for the rest (Debian 12
+  # has no control-flow protection, 13 has it on amd64).
+  local feature enabled skips=() option
+  while read -r feature enabled; do
+    case $feature in
+      pie) option=--nopie ;;
+      stackprotector) option=--nostackprotector ;;
+      fortify) option=--nofortify ;;
+      relro) option=--norelro ;;
+      bindnow) option=--nobindnow ;;
+      branch) option=--nocfprotection ;;
+      *) continue ;;
+    esac
+    [ "$enabled" = yes ] || skips+=("$option")
+  done < <(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --query-features hardening |
+    awk '/^Feature:/ { f = $2 } /^Enabled:/ { print f, $2 }')
+  [[ " ${skips[*]} " == *" --nocfprotection "* ]] ||
+    DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --query-features hardening | grep -q '^Feature: branch$' ||
+    skips+=(--nocfprotection)
   local deb=$dist/qhint_${version}_$host_debian.deb report
   dpkg-deb -x "$deb" "$work/release" || { fail "cannot unpack $deb"; return; }
-  report=$(hardening-check "$work/release/usr/bin/qhint" 2>&1) &&
+  report=$(hardening-check "${skips[@]}" "$work/release/usr/bin/qhint" 2>&1) &&
     pass "hardening-check: the program of the release's $host_debian .deb" ||
     fail "hardening-check: the program of the release's $host_debian .deb: $report"
 
@@ -325,7 +346,7 @@ test_hardening() {
   mkdir "$work/src" && tar -xzf "$dist/$tarball" -C "$work/src" || { fail "cannot unpack $tarball"; return; }
   (cd "$top" && cmake --preset debian -DBUILD_TESTING=OFF && cmake --build --preset debian --target qhint) \
     >"$work/preset.log" 2>&1 || { fail "the debian preset's build"; tail -20 "$work/preset.log"; return; }
-  report=$(hardening-check "$top/build/debian/qhint" 2>&1) &&
+  report=$(hardening-check "${skips[@]}" "$top/build/debian/qhint" 2>&1) &&
     pass "hardening-check: the debian preset's program" || fail "hardening-check: the debian preset's program: $report"
   local target=$top/build/debian/CMakeFiles/qhint.dir kind flag used missing
   for kind in CPPFLAGS CXXFLAGS LDFLAGS; do
