@@ -307,48 +307,57 @@ cross_build() {
     pass "its qhint shows the list under $qemu" || fail "its qhint does not show the list under $qemu"
 }
 
-# Hardened as Debian builds its packages on this Debian, as
-# hardening-check sees it: the release's own .deb's program, and the
-# program of the debian preset (Debian's build flags, every hardening
-# option on), built from the source tarball, whose compile and link are
-# also read back from the build for each of dpkg-buildflags' flags, since
-# hardening-check cannot tell _FORTIFY_SOURCE in a program that calls no
-# function it guards, nor the link flags' relro and -z now where the
-# project asks them too.
+# Hardened as Debian builds its packages on this Debian and machine: each
+# protection that hardening-check finds in a probe built with Debian's
+# build flags (dpkg-buildflags, every hardening option on), it finds in
+# the release's own .deb's program and in that of the debian preset, built
+# from the source tarball; for the protection of functions that qhint
+# does not call (Fortify Source), hardening-check's "no protectable libc
+# functions used" will do. The debian preset's compile and link are also
+# read back from its build for each of dpkg-buildflags' flags: that is
+# where _FORTIFY_SOURCE shows, and the link flags, whose relro and -z now
+# the project asks for too.
 test_hardening() {
-  # What Debian's build flags give on this release of Debian and this
-  # machine: hardening-check is told not to look for the rest (Debian 12
-  # has no control-flow protection, 13 has it on amd64).
-  local feature enabled skips=() option
-  while read -r feature enabled; do
-    case $feature in
-      pie) option=--nopie ;;
-      stackprotector) option=--nostackprotector ;;
-      fortify) option=--nofortify ;;
-      relro) option=--norelro ;;
-      bindnow) option=--nobindnow ;;
-      branch) option=--nocfprotection ;;
-      *) continue ;;
-    esac
-    [ "$enabled" = yes ] || skips+=("$option")
-  done < <(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --query-features hardening |
-    awk '/^Feature:/ { f = $2 } /^Enabled:/ { print f, $2 }')
-  [[ " ${skips[*]} " == *" --nocfprotection "* ]] ||
-    DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --query-features hardening | grep -q '^Feature: branch$' ||
-    skips+=(--nocfprotection)
-  local deb=$dist/qhint_${version}_$host_debian.deb report
+  local kind flags=()
+  for kind in CXXFLAGS CPPFLAGS LDFLAGS; do
+    # shellcheck disable=SC2207 # the flags are words
+    flags+=($(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$kind"))
+  done
+  cat >"$work/probe.cc" <<'PROBE'
+#include <cstdio>
+int main(int argc, char **argv) {
+  char line[64];
+  std::snprintf(line, sizeof line, "%s %d", argv[0], argc);
+  return std::puts(line) < 0;
+}
+PROBE
+  g++ "${flags[@]}" -o "$work/probe" "$work/probe.cc" || { fail "cannot build the probe with Debian's flags"; return; }
+  local wanted
+  wanted=$(hardening-check "$work/probe" | sed -n 's/^ \(.*\): yes$/\1/p')
+  [ -n "$wanted" ] && pass "Debian's flags give: ${wanted//$'\n'/, }" || { fail "the probe has no protection"; return; }
+
+  # hardened NAME PROGRAM: every protection of the probe's in PROGRAM.
+  hardened() {
+    local report protection verdict lacking=()
+    report=$(hardening-check "$2" 2>&1)
+    while read -r protection; do
+      verdict=$(sed -n "s/^ $protection: //p" <<<"$report")
+      [ "$verdict" = yes ] || [ "$protection:$verdict" = "Fortify Source functions:unknown, no protectable libc functions used" ] ||
+        lacking+=("$protection: ${verdict:-not reported}")
+    done <<<"$wanted"
+    [ "${#lacking[@]}" -eq 0 ] && pass "hardening-check: $1 is hardened as Debian's flags harden" ||
+      fail "hardening-check: $1: $(printf '%s; ' "${lacking[@]}")"
+  }
+  local deb=$dist/qhint_${version}_$host_debian.deb
   dpkg-deb -x "$deb" "$work/release" || { fail "cannot unpack $deb"; return; }
-  report=$(hardening-check "${skips[@]}" "$work/release/usr/bin/qhint" 2>&1) &&
-    pass "hardening-check: the program of the release's $host_debian .deb" ||
-    fail "hardening-check: the program of the release's $host_debian .deb: $report"
+  hardened "the program of the release's $host_debian .deb" "$work/release/usr/bin/qhint"
 
   local top=$work/src/qhint-$version
   mkdir "$work/src" && tar -xzf "$dist/$tarball" -C "$work/src" || { fail "cannot unpack $tarball"; return; }
   (cd "$top" && cmake --preset debian -DBUILD_TESTING=OFF && cmake --build --preset debian --target qhint) \
     >"$work/preset.log" 2>&1 || { fail "the debian preset's build"; tail -20 "$work/preset.log"; return; }
-  report=$(hardening-check "${skips[@]}" "$top/build/debian/qhint" 2>&1) &&
-    pass "hardening-check: the debian preset's program" || fail "hardening-check: the debian preset's program: $report"
-  local target=$top/build/debian/CMakeFiles/qhint.dir kind flag used missing
+  hardened "the debian preset's program" "$top/build/debian/qhint"
+  local target=$top/build/debian/CMakeFiles/qhint.dir flag used missing
   for kind in CPPFLAGS CXXFLAGS LDFLAGS; do
     if [ "$kind" = LDFLAGS ]; then
       used=$(cat "$target/link.txt")
