@@ -2,7 +2,8 @@
 # The release's source tarball as a Debian packager meets it, with the
 # Debian folder of the sources (packaging/debian) and the upstream key
 # that the packager adds as debian/upstream/signing-key.asc: uscan finds
-# the tarball at the release's address and checks its signature, and
+# the tarball at the release's address and checks its signature, the
+# Debian recipe of RELEASING.md runs line by line, and
 # dpkg-buildpackage builds the source and binary packages from it, every
 # test passing in Debian's build, none skipped; the binary package for
 # another architecture, without the tests; and hardening-check's verdict
@@ -18,7 +19,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/test_lib.sh"
 
 groups='
-uscan      posix  uscan python3 gpg
+uscan      posix  uscan python3 gpg apt-get dpkg-buildpackage dh lintian
 debian     posix  dpkg-buildpackage dpkg-parsechangelog dh lintian gpg gpgv apt-cache i686-linux-gnu-g++ qemu-i386-static
 hardening  posix  hardening-check dpkg-buildflags dpkg-deb cmake make g++
 '
@@ -79,6 +80,46 @@ uscan_case() {
   status=$?
 }
 
+# recipe: the Debian recipe of RELEASING.md, line by line as written, in
+# a folder that holds the release's source tarball as downloaded; but
+# that apt-get only works out its installs (-s), the key exported is the
+# release's (the packager's FINGERPRINT), uscan asks the loopback server
+# for the release, and lintian reads the .changes of this machine's
+# architecture. Every line succeeds, and uscan warns of nothing.
+recipe() {
+  local dir=$work/recipe lines line
+  mkdir -p "$dir" && cp "$dist/$tarball" "$dir/"
+  lines=$(awk '/^## For packagers$/ { section = 1; next }
+    section && /^## / { exit }
+    section && /^\*\*Debian\.\*\*/ { debian = 1 }
+    debian && /^```text$/ { block = 1; next }
+    block && /^```$/ { exit }
+    block { print }' "$source/RELEASING.md")
+  [ -n "$lines" ] || { fail "RELEASING.md: no Debian recipe under ## For packagers"; return; }
+  gpg --batch --import "$release/key.asc" 2>/dev/null
+  {
+    echo 'set -ex'
+    while IFS= read -r line; do
+      line=${line//1.0.0/$version}
+      line=${line//FINGERPRINT/$signer}
+      line=${line//_amd64./_$host_debian.}
+      case $line in
+        "apt-get install "* | "apt-get build-dep "*) line="apt-get -s ${line#apt-get }" ;;
+        uscan*)
+          printf '%s\n' "sed -i 's|$origin|http://127.0.0.1:$port|' debian/watch"
+          line="env -u http_proxy -u https_proxy -u HTTP_PROXY -u HTTPS_PROXY $line"
+          ;;
+      esac
+      printf '%s\n' "$line"
+    done <<<"$lines"
+  } >"$work/recipe.sh"
+  (cd "$dir" && env -u DEB_BUILD_OPTIONS -u DEB_BUILD_PROFILES bash "$work/recipe.sh") >"$work/recipe.log" 2>&1 &&
+    pass "RELEASING.md's Debian recipe, line by line" ||
+    { fail "RELEASING.md's Debian recipe (its tail follows)"; tail -30 "$work/recipe.log"; }
+  ! grep -q '^uscan warn' "$work/recipe.log" && pass "the recipe's uscan warns of nothing" ||
+    fail "the recipe's uscan: $(grep -A2 '^uscan warn' "$work/recipe.log")"
+}
+
 # uscan on a release served on a loopback web server at the path of the
 # release's address: it takes the release's source tarball, its signature
 # good, of all the files beside it; refuses it with one byte changed; and
@@ -125,6 +166,8 @@ test_uscan() {
     cmp -s "$work/good.got/qhint_$version.orig.tar.gz.asc" "$dist/$tarball.asc" &&
     pass "uscan: qhint_$version.orig.tar.gz is the release's source tarball, its signature beside it" ||
     fail "uscan fetched other files than the source tarball and its signature: $(ls "$work/good.got")"
+
+  recipe
 
   # One byte changed, halfway.
   local size
@@ -316,7 +359,8 @@ cross_build() {
 # functions used" will do. The debian preset's compile and link are also
 # read back from its build for each of dpkg-buildflags' flags: that is
 # where _FORTIFY_SOURCE shows, and the link flags, whose relro and -z now
-# the project asks for too.
+# the project asks for too (the compile's from its line, the link's from
+# the flags it was configured with).
 test_hardening() {
   local kind flags=()
   for kind in CXXFLAGS CPPFLAGS LDFLAGS; do
@@ -360,7 +404,9 @@ PROBE
   local target=$top/build/debian/CMakeFiles/qhint.dir flag used missing
   for kind in CPPFLAGS CXXFLAGS LDFLAGS; do
     if [ "$kind" = LDFLAGS ]; then
-      used=$(cat "$target/link.txt")
+      # The link flags that the build was configured with: its own relro
+      # and -z now would hide Debian's in the link line.
+      used=$(sed -n 's/^CMAKE_EXE_LINKER_FLAGS:STRING=//p' "$top/build/debian/CMakeCache.txt")
     else
       used=$(sed -n 's/^CXX_FLAGS = //p' "$target/flags.make")
     fi
