@@ -5,7 +5,7 @@
 # the tarball at the release's address and checks its signature, the
 # Debian recipe of RELEASING.md runs line by line, and
 # dpkg-buildpackage builds the source and binary packages from it, every
-# test passing in Debian's build, none skipped; the binary package for
+# test passing in Debian's build, none let skip; the binary package for
 # another architecture, without the tests; and hardening-check's verdict
 # on the release's .deb and on the debian preset's build. RELEASE is what
 # tests/dist_test.sh keeps: dist/ of its first clone, signed, key.asc,
@@ -270,9 +270,15 @@ test_debian() {
   ran=$(sed -n 's/^100% tests passed, 0 tests failed out of \([0-9]*\)$/\1/p' "$work/build.log")
   [ "${ran:-0}" -gt 0 ] && pass "dh_auto_test: all $ran tests passed" ||
     fail "dh_auto_test ran no tests, or not all passed"
-  # CTest lists a skipped test among those that did not run.
-  ! grep -q '^The following tests did not run' "$work/build.log" && pass "dh_auto_test: no test skipped" ||
-    fail "dh_auto_test skipped tests: $(sed -n '/^The following tests did not run/,/^$/p' "$work/build.log")"
+  # No test skips in Debian's build: the rules give their commands,
+  # dh_auto_test among them, the switch that fails a test whose tool is
+  # missing, whatever the caller's environment (here, as in CI, it may set
+  # it already).
+  local switch
+  switch=$(cd "$top" && env -u QHINT_REQUIRE_TOOLS make -s -f debian/rules \
+    --eval 'qhint-switch: ; @echo "$${QHINT_REQUIRE_TOOLS:-unset}"' qhint-switch 2>&1)
+  [ "$switch" = 1 ] && pass "debian/rules gives dh_auto_test QHINT_REQUIRE_TOOLS=1" ||
+    fail "debian/rules gives its commands QHINT_REQUIRE_TOOLS=$switch"
 
   local file
   for file in "qhint_$full.dsc" "qhint_$full.debian.tar.xz" "qhint_${full}_$host_debian.deb" \
