@@ -2,14 +2,14 @@
 # caller's scope, an entry a target in the table's order.
 #
 # qhint_targets(): every target: qhint_targets_target, _kind, _of, _build,
-# _triplet, _machine, _rpm, _musl, _qemu, _winget, _scoop and
+# _triplet, _machine, _rpm, _musl, _qemu, _winget, _scoop, _pacman and
 # _description.
 #
 # qhint_machines(): the Linux machines alone: qhint_machines_debian (the
 # target's name without its linux-), _rpm, _uname (the machine column),
-# _triplet, _musl, _qemu and _description.
+# _triplet, _musl, _qemu, _pacman and _description.
 set(qhint_target_columns
-  target kind of build triplet machine rpm musl qemu winget scoop description)
+  target kind of build triplet machine rpm musl qemu winget scoop pacman description)
 
 function(qhint_targets)
   set(table ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/machines.txt)
@@ -42,13 +42,14 @@ endfunction()
 
 function(qhint_machines)
   qhint_targets()
-  set(columns debian rpm uname triplet musl qemu description)
+  set(columns debian rpm uname triplet musl qemu pacman description)
   foreach(column IN LISTS columns)
     set(all_${column})
   endforeach()
-  foreach(target kind rpm uname triplet musl qemu description IN ZIP_LISTS
+  foreach(target kind rpm uname triplet musl qemu pacman description IN ZIP_LISTS
       qhint_targets_target qhint_targets_kind qhint_targets_rpm qhint_targets_machine
-      qhint_targets_triplet qhint_targets_musl qhint_targets_qemu qhint_targets_description)
+      qhint_targets_triplet qhint_targets_musl qhint_targets_qemu qhint_targets_pacman
+      qhint_targets_description)
     if(kind STREQUAL "linux")
       string(REGEX REPLACE "^linux-" "" debian "${target}")
       foreach(column IN LISTS columns)

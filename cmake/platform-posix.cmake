@@ -6,9 +6,18 @@ option(QHINT_STATIC
   "Also build a statically linked qhint (static/qhint), which the tarball then holds" OFF)
 
 qhint_add_program(qhint)
-# Read-only relocations, as Debian links its programs; most of its
-# compilers do so unasked, but not every one (mips64el).
-target_link_options(qhint PRIVATE LINKER:--as-needed LINKER:-z,relro)
+# Read-only relocations and binding at start-up, as Debian links its
+# programs (its hardening flags, and hardening-check, want both); most of
+# its compilers give relro unasked, but not every one (mips64el).
+target_link_options(qhint PRIVATE LINKER:--as-needed LINKER:-z,relro LINKER:-z,now)
+# The stack protector on every machine, and control-flow protection on
+# amd64, as Debian's build flags give them there: for every object of
+# ours, the core's too (the linker marks a program protected only when
+# every object is).
+target_compile_options(qhint_flags INTERFACE -fstack-protector-strong)
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
+  target_compile_options(qhint_flags INTERFACE -fcf-protection)
+endif()
 
 include(cmake/musl.cmake)
 if(QHINT_STATIC)

@@ -5,6 +5,10 @@
 # too, and the key as the one makepkg accepts. Sets VAR to the recipe's
 # path below DIR. Included by packaging/dist.cmake, which sets MAINTAINER,
 # HOMEPAGE, SIGNING_KEY and gpg, and has read the packages' CPack settings.
+# Its architectures are the machines' table's (cmake/machines.txt), its
+# checkdepends the tests' tools' (tests/tools.txt).
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/machines.cmake)
+
 function(qhint_pkgbuild dir url version var)
   set(tarball qhint-${version}.tar.gz)
   if(NOT EXISTS ${dir}/${tarball})
@@ -32,6 +36,29 @@ function(qhint_pkgbuild dir url version var)
     set(CHECKS " by its sha256sum and\n# its signature")
     set(VALIDPGPKEYS "validpgpkeys=('${CMAKE_MATCH_1}')\n")
   endif()
+  # Each Linux machine that a port of Arch names, by that name.
+  qhint_machines()
+  set(arches ${qhint_machines_pacman})
+  list(REMOVE_ITEM arches -)
+  list(TRANSFORM arches REPLACE "(.+)" "'\\1'")
+  list(JOIN arches " " ARCHES)
+  # The Arch packages of the tests' tools, but those that makepkg's build
+  # has (base-devel, makedepends) and those Arch has no package of.
+  set(table ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../tests/tools.txt)
+  file(STRINGS ${table} rows REGEX "^[^#]")
+  set(checkdepends)
+  foreach(row IN LISTS rows)
+    if(NOT row MATCHES "^[^ \t]+[ \t]+[^ \t]+[ \t]+([^ \t]+)[ \t]*$")
+      message(FATAL_ERROR "pkgbuild: ${table}: not a row of three columns: ${row}")
+    endif()
+    set(package ${CMAKE_MATCH_1})
+    if(NOT package MATCHES "^(base-devel|makedepends|none)$")
+      list(APPEND checkdepends "'${package}'")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES checkdepends)
+  list(SORT checkdepends)
+  list(JOIN checkdepends " " CHECKDEPENDS)
   set(VERSION ${version})
   # The packages' summary, as rpm gives it: from a capital.
   string(SUBSTRING "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}" 0 1 first)

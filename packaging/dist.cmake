@@ -256,7 +256,8 @@ if(RELEASE_URL AND EXISTS ${dist_source}/.git)
   dist_step(pkgbuild ${dist_made}/arch/PKGBUILD
     DEPENDS ${dist_made}/${tarball} ${signature} ${dist_settings}/release.cmake
       ${dist_settings}/gpg.cmake ${dist_source}/packaging/arch.cmake
-      ${dist_source}/packaging/arch/PKGBUILD.in
+      ${dist_source}/packaging/arch/PKGBUILD.in ${dist_source}/cmake/machines.cmake
+      ${dist_source}/cmake/machines.txt ${dist_source}/tests/tools.txt
     ARGS -DTARBALL=${tarball})
   list(APPEND dist_then arch/PKGBUILD)
   list(APPEND dist_inputs ${dist_made}/arch/PKGBUILD)

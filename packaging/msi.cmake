@@ -6,7 +6,8 @@
 #
 # SOURCE_DATE_EPOCH set (packaging/dist.cmake sets it, and TZ=UTC). The
 # same zip and version make the same bytes: the codes are derived from
-# them, and the dates from SOURCE_DATE_EPOCH.
+# them, the package code from the bytes themselves, and the dates from
+# SOURCE_DATE_EPOCH.
 cmake_minimum_required(VERSION 3.25)
 set(wxs ${CMAKE_CURRENT_LIST_DIR}/qhint.wxs)
 foreach(tool wixl msibuild msiinfo faketime)
@@ -44,15 +45,13 @@ run(touch -d @$ENV{SOURCE_DATE_EPOCH} qhint.exe README.txt LICENSE.txt)
 # Every code from the version and the size of Windows, as name-based
 # UUIDs in a namespace of Qhint's own (its UpgradeCode): the product code
 # changes with each version, as an upgrade needs, the components' codes
-# only with the folder they install into. The package code is that of
-# these very files.
+# only with the folder they install into. The package code (below) is
+# that of the package's very bytes.
 set(namespace CB5B8B9D-3017-40F7-9615-AD8D3B1294D8)
 macro(code var name)
   string(UUID ${var} NAMESPACE ${namespace} NAME "${name}" TYPE SHA1 UPPER)
 endmacro()
 code(product "product ${VERSION} win${BITS}")
-file(SHA256 ${ZIP} zip_hash)
-code(package "package ${VERSION} win${BITS} ${zip_hash}")
 # The summary names the platform as Windows Installer does: x64, or Intel
 # for 32-bit x86 (an installer that says x86 is refused, error 1633).
 if(BITS EQUAL 64)
@@ -86,7 +85,11 @@ run(env TZ=UTC ${QHINT_faketime} -f ${when}
 # which wixl has no element for. Its name: = set on install, - taken out
 # on removal (wine 8 takes it out even without the -), * the system's
 # variable. Then the package code: wixl ignores Package/@Id and writes a
-# random one.
+# random one. Windows Installer takes two packages of one code for the
+# same bytes, so the code is made from the bytes: the package is finished
+# with no code (all zeros), and its summary then given the code of those
+# bytes, whatever differs in them (the files, the tables, the tools that
+# wrote them); the same bytes keep their code.
 set(environment_table "CREATE TABLE `Environment` (`Environment` CHAR(72) NOT NULL, \
 `Name` CHAR(255) NOT NULL LOCALIZABLE, `Value` CHAR(255) LOCALIZABLE, \
 `Component_` CHAR(72) NOT NULL PRIMARY KEY `Environment`)")
@@ -108,9 +111,17 @@ endif()
 execute_process(COMMAND ${QHINT_msibuild} ${MSI} ${create_environment}
     -q "${path_entry}" -q "${sequence} ('RemoveEnvironmentStrings', 3100)"
     -q "${sequence} ('WriteEnvironmentStrings', 5200)"
-    -s "Qhint ${VERSION}" Quandrel "${platform};1033" "{${package}}"
+    -s "Qhint ${VERSION}" Quandrel "${platform};1033" "{00000000-0000-0000-0000-000000000000}"
   RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "msi: msibuild could not finish ${MSI} (${status})")
+endif()
+file(SHA256 ${MSI} msi_hash)
+code(package "package ${msi_hash}")
+execute_process(COMMAND ${QHINT_msibuild} ${MSI}
+    -s "Qhint ${VERSION}" Quandrel "${platform};1033" "{${package}}"
+  RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "msi: msibuild could not give ${MSI} its package code (${status})")
 endif()
 file(REMOVE_RECURSE ${tree})

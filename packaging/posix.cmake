@@ -76,14 +76,8 @@ add_custom_command(OUTPUT ${posix_stripped} ${posix_out}/deb-depends.txt
   DEPENDS qhint ${posix_src}/libc-depends.cmake
   COMMENT "Stripping qhint for the packages"
   VERBATIM)
-# lintian's overrides, as many as that program needs: linked with -z now
-# it needs none for lazy binding (packaging/lintian-overrides.cmake).
-add_custom_command(OUTPUT ${posix_out}/lintian-overrides
-  COMMAND ${CMAKE_COMMAND} -DPROGRAM=${posix_stripped} -DREADELF=${CMAKE_READELF}
-          -DSOURCE=${posix_src}/lintian-overrides -DOUT=${posix_out}/lintian-overrides
-          -P ${posix_src}/lintian-overrides.cmake
-  DEPENDS ${posix_stripped} ${posix_src}/lintian-overrides ${posix_src}/lintian-overrides.cmake
-  VERBATIM)
+# lintian's overrides, each with its reason.
+configure_file(${posix_src}/lintian-overrides ${posix_out}/lintian-overrides COPYONLY)
 set(posix_packaged_files ${posix_completions} ${posix_gzipped} ${posix_stripped}
   ${posix_out}/lintian-overrides)
 set(posix_tarball_program ${posix_stripped})

@@ -2,11 +2,15 @@
 # The release's source tarball as a Debian packager meets it, with the
 # Debian folder of the sources (packaging/debian) and the upstream key
 # that the packager adds as debian/upstream/signing-key.asc: uscan finds
-# the tarball at the release's address and checks its signature, and
+# the tarball at the release's address and checks its signature, the
+# Debian recipe of RELEASING.md runs line by line, and
 # dpkg-buildpackage builds the source and binary packages from it, every
-# test passing in Debian's build. RELEASE is what tests/dist_test.sh
-# keeps: dist/ of its first clone, signed, key.asc, the signing key's
-# public half, which the packager adds, and url, the release's address.
+# test passing in Debian's build, none let skip; the binary package for
+# another architecture, without the tests; and hardening-check's verdict
+# on the release's .deb and on the debian preset's build. RELEASE is what
+# tests/dist_test.sh keeps: dist/ of its first clone, signed, key.asc,
+# the signing key's public half, which the packager adds, and url, the
+# release's address.
 #
 #   debian_test.sh GROUP SOURCE RELEASE
 #   debian_test.sh --groups PLATFORM
@@ -15,8 +19,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/test_lib.sh"
 
 groups='
-uscan   posix  uscan python3 gpg
-debian  posix  dpkg-buildpackage dpkg-parsechangelog dh lintian gpg gpgv
+uscan      posix  uscan python3 gpg apt-get dpkg-buildpackage dh lintian
+debian     posix  dpkg-buildpackage dpkg-parsechangelog dh lintian gpg gpgv apt-cache i686-linux-gnu-g++ qemu-i386-static
+hardening  posix  hardening-check dpkg-buildflags dpkg-deb cmake make g++
 '
 answer_groups "$@"
 usage_unless 3 3 "$@"
@@ -42,6 +47,16 @@ mkdir -m 700 "$GNUPGHOME"
 signer=$(gpg --batch --with-colons --show-keys "$release/key.asc" 2>/dev/null |
   awk -F: '$1 == "fpr" { print $10; exit }')
 
+# package_of PATH: the package that holds the installed file, as dpkg
+# has it, below /usr or not (a merged /usr has it in /bin, say).
+package_of() {
+  local path=$1 real
+  real=$(readlink -f "$1")
+  for path in "$path" "$real" "${real#/usr}" "/usr$real"; do
+    dpkg-query -S "$path" 2>/dev/null | sed -n '1s/:.*//p' | grep . && return
+  done
+}
+
 # The watch file of the sources: the address it scans, its version
 # folder a pattern.
 watch=$source/packaging/debian/watch
@@ -63,6 +78,46 @@ uscan_case() {
     uscan --verbose --upstream-version 0 --destdir "$work/$name.got") \
     >"$work/$name.log" 2>&1
   status=$?
+}
+
+# recipe: the Debian recipe of RELEASING.md, line by line as written, in
+# a folder that holds the release's source tarball as downloaded; but
+# that apt-get only works out its installs (-s), the key exported is the
+# release's (the packager's FINGERPRINT), uscan asks the loopback server
+# for the release, and lintian reads the .changes of this machine's
+# architecture. Every line succeeds, and uscan warns of nothing.
+recipe() {
+  local dir=$work/recipe lines line
+  mkdir -p "$dir" && cp "$dist/$tarball" "$dir/"
+  lines=$(awk '/^## For packagers$/ { section = 1; next }
+    section && /^## / { exit }
+    section && /^\*\*Debian\.\*\*/ { debian = 1 }
+    debian && /^```text$/ { block = 1; next }
+    block && /^```$/ { exit }
+    block { print }' "$source/RELEASING.md")
+  [ -n "$lines" ] || { fail "RELEASING.md: no Debian recipe under ## For packagers"; return; }
+  gpg --batch --import "$release/key.asc" 2>/dev/null
+  {
+    echo 'set -ex'
+    while IFS= read -r line; do
+      line=${line//1.0.0/$version}
+      line=${line//FINGERPRINT/$signer}
+      line=${line//_amd64./_$host_debian.}
+      case $line in
+        "apt-get install "* | "apt-get build-dep "*) line="apt-get -s ${line#apt-get }" ;;
+        uscan*)
+          printf '%s\n' "sed -i 's|$origin|http://127.0.0.1:$port|' debian/watch"
+          line="env -u http_proxy -u https_proxy -u HTTP_PROXY -u HTTPS_PROXY $line"
+          ;;
+      esac
+      printf '%s\n' "$line"
+    done <<<"$lines"
+  } >"$work/recipe.sh"
+  (cd "$dir" && env -u DEB_BUILD_OPTIONS -u DEB_BUILD_PROFILES bash "$work/recipe.sh") >"$work/recipe.log" 2>&1 &&
+    pass "RELEASING.md's Debian recipe, line by line" ||
+    { fail "RELEASING.md's Debian recipe (its tail follows)"; tail -30 "$work/recipe.log"; }
+  ! grep -q '^uscan warn' "$work/recipe.log" && pass "the recipe's uscan warns of nothing" ||
+    fail "the recipe's uscan: $(grep -A2 '^uscan warn' "$work/recipe.log")"
 }
 
 # uscan on a release served on a loopback web server at the path of the
@@ -111,6 +166,8 @@ test_uscan() {
     cmp -s "$work/good.got/qhint_$version.orig.tar.gz.asc" "$dist/$tarball.asc" &&
     pass "uscan: qhint_$version.orig.tar.gz is the release's source tarball, its signature beside it" ||
     fail "uscan fetched other files than the source tarball and its signature: $(ls "$work/good.got")"
+
+  recipe
 
   # One byte changed, halfway.
   local size
@@ -168,6 +225,38 @@ test_debian() {
   [ "${#missing[@]}" -eq 0 ] && pass "the Build-Depends bring every tool of the test suite" ||
     fail "not in the Build-Depends: ${missing[*]}"
 
+  # The tests' tools (tests/tools.txt): each where the table says, as
+  # dpkg finds it installed here, and the table's packages the
+  # Build-Depends, those that the tests alone need (<!nocheck>) no
+  # others.
+  local tool debian path owner essentials tabled=() wrong=()
+  essentials=$(apt-cache depends --recurse --important build-essential 2>/dev/null | grep -v '^ ')
+  while read -r tool debian _; do
+    path=$tool
+    [[ $tool == /* ]] || path=$(command -v "$tool") || { wrong+=("$tool: not installed"); continue; }
+    owner=$(package_of "$path")
+    case $debian in
+      essential) [ "$(dpkg-query -W -f '${Essential}' "$owner" 2>/dev/null)" = yes ] ;;
+      build-essential) grep -q -x -F "$owner" <<<"$essentials" ;;
+      *) tabled+=("$debian") && [ "$owner" = "$debian" ] ;;
+    esac || wrong+=("$tool: in ${owner:-no package}, not $debian")
+  done < <(grep -v '^#' "$top/tests/tools.txt")
+  [ "${#wrong[@]}" -eq 0 ] && pass "tests/tools.txt: each tool in the Debian package it names" ||
+    fail "tests/tools.txt: $(printf '%s; ' "${wrong[@]}")"
+  local only_tests unlisted=() extra=()
+  only_tests=$(cd "$top" && perl -MDpkg::Control::Info -e \
+    'print Dpkg::Control::Info->new()->get_source()->{"Build-Depends"}' |
+    tr ',' '\n' | awk '/<!nocheck>/ { print $1 }')
+  for package in $(printf '%s\n' "${tabled[@]}" | sort -u); do
+    grep -q -x -F "$package" <<<"$depends" || unlisted+=("$package")
+  done
+  for package in $only_tests; do
+    printf '%s\n' "${tabled[@]}" | grep -q -x -F "$package" || extra+=("$package")
+  done
+  [ "${#unlisted[@]}" -eq 0 ] && [ "${#extra[@]}" -eq 0 ] &&
+    pass "the Build-Depends bring the Debian packages of tests/tools.txt, and for the tests no other" ||
+    fail "the Build-Depends lack ${unlisted[*]:-nothing} of tests/tools.txt, and bring for the tests alone ${extra[*]:-nothing} that it does not name"
+
   # Whatever the caller's options, the tests run.
   (cd "$top" && env -u DEB_BUILD_OPTIONS -u DEB_BUILD_PROFILES dpkg-buildpackage -us -uc -jauto) \
     >"$work/build.log" 2>&1 && pass "dpkg-buildpackage -us -uc" ||
@@ -181,6 +270,15 @@ test_debian() {
   ran=$(sed -n 's/^100% tests passed, 0 tests failed out of \([0-9]*\)$/\1/p' "$work/build.log")
   [ "${ran:-0}" -gt 0 ] && pass "dh_auto_test: all $ran tests passed" ||
     fail "dh_auto_test ran no tests, or not all passed"
+  # No test skips in Debian's build: the rules give their commands,
+  # dh_auto_test among them, the switch that fails a test whose tool is
+  # missing, whatever the caller's environment (here, as in CI, it may set
+  # it already).
+  local switch
+  switch=$(cd "$top" && env -u QHINT_REQUIRE_TOOLS make -s -f debian/rules \
+    --eval 'qhint-switch: ; @echo "$${QHINT_REQUIRE_TOOLS:-unset}"' qhint-switch 2>&1)
+  [ "$switch" = 1 ] && pass "debian/rules gives dh_auto_test QHINT_REQUIRE_TOOLS=1" ||
+    fail "debian/rules gives its commands QHINT_REQUIRE_TOOLS=$switch"
 
   local file
   for file in "qhint_$full.dsc" "qhint_$full.debian.tar.xz" "qhint_${full}_$host_debian.deb" \
@@ -217,6 +315,114 @@ test_debian() {
     fail "debian/copyright differs from $written: $(diff "$top/debian/copyright" "$written")"
   [ "$(dpkg-deb -f "$deb" Description)" = "$(dpkg-deb -f "$dist/qhint_${version}_$host_debian.deb" Description)" ] &&
     pass "the description of the release's .deb" || fail "another description than the release's .deb's"
+
+  cross_build
+}
+
+# Architecture: any, for another architecture than this one: the source
+# package built for i386, as Debian cross-builds, without its tests
+# (DEB_BUILD_OPTIONS=nocheck and the nocheck profile, as a cross build
+# sets them): the C library of i386 is there (the release's tests run
+# wine32, which brings it), for dpkg-shlibdeps to read. Its .deb is of
+# that architecture, holds a program of the machine of the release's own
+# i386 .deb, and that program shows the list under the table's emulator.
+cross_build() {
+  local arch=i386 triplet qemu
+  read -r _ _ _ triplet _ qemu _ < <(machine_rows | awk -v arch="$arch" '$1 == arch')
+  local build=$work/cross top=$work/cross/qhint-$version
+  mkdir "$build"
+  cp "$dist/$tarball" "$build/qhint_$version.orig.tar.gz"
+  tar -xzf "$build/qhint_$version.orig.tar.gz" -C "$build" && cp -R "$top/packaging/debian" "$top/debian" ||
+    { fail "cannot unpack $tarball for $arch"; return; }
+  (cd "$top" && DEB_BUILD_OPTIONS=nocheck DEB_BUILD_PROFILES="cross nocheck" \
+    dpkg-buildpackage -a "$arch" -B -us -uc -jauto) >"$work/cross.log" 2>&1 &&
+    pass "dpkg-buildpackage -a $arch, nocheck" ||
+    { fail "dpkg-buildpackage -a $arch, nocheck"; tail -40 "$work/cross.log"; return; }
+  local full deb
+  full=$(cd "$top" && dpkg-parsechangelog -S Version)
+  deb=$build/qhint_${full}_$arch.deb
+  [ "$(dpkg-deb -f "$deb" Architecture 2>&1)" = "$arch" ] && pass "made qhint_${full}_$arch.deb, of $arch" ||
+    { fail "no .deb of $arch: $(ls "$build")"; return; }
+  # No test built, none run.
+  grep -q -x 'BUILD_TESTING:BOOL=OFF' "$top"/obj-*/CMakeCache.txt && ! grep -q 'tests passed' "$work/cross.log" &&
+    pass "nocheck: no test built or run" || fail "nocheck: the tests were built, or run"
+  local machine wanted
+  dpkg-deb -x "$deb" "$work/cross-x" && dpkg-deb -x "$dist/qhint_${version}_$arch.deb" "$work/release-x"
+  machine=$(readelf -h "$work/cross-x/usr/bin/qhint" | sed -n 's/^ *Machine: *//p')
+  wanted=$(readelf -h "$work/release-x/usr/bin/qhint" | sed -n 's/^ *Machine: *//p')
+  [ -n "$machine" ] && [ "$machine" = "$wanted" ] && pass "its program is for $machine, as the release's $arch .deb's" ||
+    fail "its program is for ${machine:-no machine}, the release's $arch .deb's for $wanted"
+  "$qemu" -L "/usr/$triplet" "$work/cross-x/usr/bin/qhint" lst | cmp -s - "$lst" &&
+    pass "its qhint shows the list under $qemu" || fail "its qhint does not show the list under $qemu"
+}
+
+# Hardened as Debian builds its packages on this Debian and machine: each
+# protection that hardening-check finds in a probe built with Debian's
+# build flags (dpkg-buildflags, every hardening option on), it finds in
+# the release's own .deb's program and in that of the debian preset, built
+# from the source tarball; for the protection of functions that qhint
+# does not call (Fortify Source), hardening-check's "no protectable libc
+# functions used" will do. The debian preset's compile and link are also
+# read back from its build for each of dpkg-buildflags' flags: that is
+# where _FORTIFY_SOURCE shows, and the link flags, whose relro and -z now
+# the project asks for too (the compile's from its line, the link's from
+# the flags it was configured with).
+test_hardening() {
+  local kind flags=()
+  for kind in CXXFLAGS CPPFLAGS LDFLAGS; do
+    # shellcheck disable=SC2207 # the flags are words
+    flags+=($(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$kind"))
+  done
+  cat >"$work/probe.cc" <<'PROBE'
+#include <cstdio>
+int main(int argc, char **argv) {
+  char line[64];
+  std::snprintf(line, sizeof line, "%s %d", argv[0], argc);
+  return std::puts(line) < 0;
+}
+PROBE
+  g++ "${flags[@]}" -o "$work/probe" "$work/probe.cc" || { fail "cannot build the probe with Debian's flags"; return; }
+  local wanted
+  wanted=$(hardening-check "$work/probe" | sed -n 's/^ \(.*\): yes$/\1/p')
+  [ -n "$wanted" ] && pass "Debian's flags give: ${wanted//$'\n'/, }" || { fail "the probe has no protection"; return; }
+
+  # hardened NAME PROGRAM: every protection of the probe's in PROGRAM.
+  hardened() {
+    local report protection verdict lacking=()
+    report=$(hardening-check "$2" 2>&1)
+    while read -r protection; do
+      verdict=$(sed -n "s/^ $protection: //p" <<<"$report")
+      [ "$verdict" = yes ] || [ "$protection:$verdict" = "Fortify Source functions:unknown, no protectable libc functions used" ] ||
+        lacking+=("$protection: ${verdict:-not reported}")
+    done <<<"$wanted"
+    [ "${#lacking[@]}" -eq 0 ] && pass "hardening-check: $1 is hardened as Debian's flags harden" ||
+      fail "hardening-check: $1: $(printf '%s; ' "${lacking[@]}")"
+  }
+  local deb=$dist/qhint_${version}_$host_debian.deb
+  dpkg-deb -x "$deb" "$work/release" || { fail "cannot unpack $deb"; return; }
+  hardened "the program of the release's $host_debian .deb" "$work/release/usr/bin/qhint"
+
+  local top=$work/src/qhint-$version
+  mkdir "$work/src" && tar -xzf "$dist/$tarball" -C "$work/src" || { fail "cannot unpack $tarball"; return; }
+  (cd "$top" && cmake --preset debian -DBUILD_TESTING=OFF && cmake --build --preset debian --target qhint) \
+    >"$work/preset.log" 2>&1 || { fail "the debian preset's build"; tail -20 "$work/preset.log"; return; }
+  hardened "the debian preset's program" "$top/build/debian/qhint"
+  local target=$top/build/debian/CMakeFiles/qhint.dir flag used missing
+  for kind in CPPFLAGS CXXFLAGS LDFLAGS; do
+    if [ "$kind" = LDFLAGS ]; then
+      # The link flags that the build was configured with: its own relro
+      # and -z now would hide Debian's in the link line.
+      used=$(sed -n 's/^CMAKE_EXE_LINKER_FLAGS:STRING=//p' "$top/build/debian/CMakeCache.txt")
+    else
+      used=$(sed -n 's/^CXX_FLAGS = //p' "$target/flags.make")
+    fi
+    missing=()
+    for flag in $(cd "$top" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$kind"); do
+      [[ " $used " == *" $flag "* ]] || missing+=("$flag")
+    done
+    [ -n "$used" ] && [ "${#missing[@]}" -eq 0 ] && pass "the debian preset's build has dpkg-buildflags' $kind" ||
+      fail "the debian preset's build lacks of dpkg-buildflags' $kind: ${missing[*]:-all}"
+  done
 }
 
 run_group "$group"

@@ -84,8 +84,10 @@ dist=("${test[@]}" cmake make g++ git dpkg-dev file zip g++-mingw-w64-x86-64
   # pacman and bsdtar (which makepkg needs even with -d) for the Arch
   # package; the Debian source package, built from the source tarball by
   # dpkg-buildpackage (build-essential, which it wants, and debhelper),
-  # and uscan (devscripts), which fetches that tarball and checks its
-  # signature.
+  # uscan (devscripts), which fetches that tarball and checks its
+  # signature, and hardening-check (devscripts too); the Debian build for
+  # i386 takes i386's C library from wine32's, and runs its topic list
+  # under qemu-user-static.
   osslsigncode openssl makepkg pacman-package-manager libarchive-tools
   build-essential debhelper devscripts)
 # The checks of the sources' form: the C++ sources' format

@@ -144,15 +144,12 @@ test_deb() {
   if scratch_dpkg "$root" -i "$package" >"$work/dpkg.log" 2>&1; then pass "dpkg -i"
   else fail "dpkg -i"; cat "$work/dpkg.log"; fi
   check_runs "$root/usr/bin/qhint"
-  # Qhint binds lazily, but where the configuration's link flags ask for
-  # binding at start-up (-z now, as Debian's hardening flags do; CTest
-  # gives the test those flags), the packaged program must have it.
-  if [[ " ${QHINT_LINK_FLAGS:-} " =~ [\ ,]-z[\ ,]?now[\ ,] ]]; then
-    readelf --wide --dynamic "$root/usr/bin/qhint" 2>&1 |
-      grep -q -E '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).* NOW' &&
-      pass "bound at start-up, as the link flags ask" ||
-      fail "the link flags ask for -z now ($QHINT_LINK_FLAGS), but the program binds lazily"
-  fi
+  # Bound at start-up, as Debian links its programs, whatever the
+  # configuration's link flags (CTest gives the test those flags) say.
+  readelf --wide --dynamic "$root/usr/bin/qhint" 2>&1 |
+    grep -q -E '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).* NOW' &&
+    pass "bound at start-up" ||
+    fail "the program binds lazily (the link flags: ${QHINT_LINK_FLAGS:-none})"
   same_files "$root/usr" share/man/man1/qhint.1.gz "" share/zsh/vendor-completions
   if scratch_dpkg "$root" -r qhint >"$work/dpkg.log" 2>&1; then pass "dpkg -r"
   else fail "dpkg -r"; cat "$work/dpkg.log"; fi
@@ -169,6 +166,12 @@ test_lintian() {
   expect "lintian's report" "" \
     "$(grep -v '^running with root privileges' "$work/lintian.log")"
   [ "$status" -eq 0 ] && pass "lintian exit status" || fail "lintian exit status $status"
+  # And no override hides a hardening tag: the program is hardened as
+  # Debian builds its packages.
+  local hiding
+  hiding=$(dpkg-deb --fsys-tarfile "$package" | tar -xO ./usr/share/lintian/overrides/qhint |
+    grep -E '^[^#]*: hardening-')
+  [ -z "$hiding" ] && pass "no lintian override of a hardening tag" || fail "lintian overrides: $hiding"
 }
 
 test_rpm() {

@@ -3,7 +3,8 @@
 # columns from.
 #
 # target_rows: its rows without its comments:
-#   TARGET KIND OF BUILD TRIPLET MACHINE RPM MUSL QEMU WINGET SCOOP DESCRIPTION
+#   TARGET KIND OF BUILD TRIPLET MACHINE RPM MUSL QEMU WINGET SCOOP PACMAN
+#   DESCRIPTION
 target_rows() {
   grep -v -e '^[[:space:]]*#' -e '^[[:space:]]*$' "$(dirname "${BASH_SOURCE[0]}")/../cmake/machines.txt"
 }
@@ -15,7 +16,7 @@ target_rows() {
 machine_rows() {
   target_rows | awk '$2 == "linux" {
     description = $0
-    for (i = 1; i < 12; i++) sub(/^[^ \t]+[ \t]+/, "", description)
+    for (i = 1; i < 13; i++) sub(/^[^ \t]+[ \t]+/, "", description)
     print substr($1, 7), $7, $6, $5, $8, $9, description
   }'
 }

@@ -100,3 +100,7 @@ qhint_add_test(machines.presets
 if(NOT CMAKE_CROSSCOMPILING AND NOT QHINT_SANITIZE)
   qhint_add_reproducible_tests()
 endif()
+
+# The packages of the distributions' builds bring every tool that these
+# tests drive: each has its row in the table they are made from.
+qhint_check_tools(${CMAKE_CURRENT_SOURCE_DIR}/tools.txt)

@@ -22,7 +22,7 @@ source       posix  git cmake make g++
 source-build posix  git rpmbuild cmake make g++ dpkg-deb
 signature    posix  gpg cmake
 authenticode posix  osslsigncode openssl cmake unzip msiextract i686-w64-mingw32-g++ wixl msibuild faketime zip
-installers   posix  wine wineserver wixl msibuild msiinfo faketime
+installers   posix  wine wineserver wixl msibuild msiinfo faketime cmake
 manifests    posix  python3 msiinfo unzip
 arch         posix  makepkg pacman bsdtar fakeroot gpg cmake make g++
 metadata     posix  dpkg-deb dpkg-gencontrol dpkg readelf msiinfo
@@ -210,12 +210,17 @@ test_authenticode() {
     signed+=("$work/zip/qhint-$version-win$bits/qhint.exe"
       "$(find "$work/msi-$bits" -name qhint.exe | head -n 1)" "$dist/qhint-$version-win$bits.msi")
   done
-  local file name offset
+  local file name offset digests
   for file in "${signed[@]}"; do
     name=${file#"$work"/}
     name=${name#"$dist"/}
     osslsigncode verify -CAfile "$cert" -in "$file" >"$work/verify.log" 2>&1 &&
       pass "$name: osslsigncode verify" || fail "$name: osslsigncode verify: $(tail -3 "$work/verify.log")"
+    # The digest as Windows wants it: SHA-256, of the file and of the
+    # signer's attributes, as osslsigncode reads them from the signature.
+    digests=$(sed -n 's/^Message digest algorithm *: *//p' "$work/verify.log" | sort -u)
+    [ "$digests" = SHA256 ] && pass "$name: the signature's digests are SHA-256" ||
+      fail "$name: the signature's digests: ${digests//$'\n'/ }"
     offset=$(grep -a -b -o -m 1 Quandrel "$file" | head -n 1 | cut -d: -f1)
     cp "$file" "$work/changed" && printf X | dd of="$work/changed" bs=1 seek="${offset:-0}" conv=notrunc 2>/dev/null
     ! cmp -s "$file" "$work/changed" && ! osslsigncode verify -CAfile "$cert" -in "$work/changed" >/dev/null 2>&1 &&
@@ -331,7 +336,11 @@ installer_case() {
   bash "$here/wine_server.sh" stop wine wineserver
 }
 
-# Four cases, each in its own prefix, at the same time.
+# Four cases, each in its own prefix, at the same time. Then the package
+# code, by which Windows Installer takes two packages for the same bytes:
+# the MSI of the release's 64-bit zip made twice by packaging/msi.cmake,
+# the same bytes and code; and once with the MSI's summary comment
+# changed, another code.
 test_installers() {
   local name
   for name in install-64 install-32 upgrade-64 upgrade-32; do
@@ -346,6 +355,27 @@ test_installers() {
       pass "the installer case $name"
     fi
   done
+
+  local msis=$work/msis code
+  mkdir -p "$msis/other"
+  cp "$source/packaging/msi.cmake" "$msis/other/"
+  sed 's/Comments="[^"]*"/Comments="Another comment"/' "$source/packaging/qhint.wxs" >"$msis/other/qhint.wxs"
+  package_code() { msiinfo suminfo "$1" | sed -n 's/^Revision number (UUID): //p'; }
+  for code in same again other; do
+    local script=$source/packaging/msi.cmake
+    [ "$code" = other ] && script=$msis/other/msi.cmake
+    env SOURCE_DATE_EPOCH=1767225600 TZ=UTC cmake -DZIP="$dist/qhint-$version-win64.zip" -DMSI="$msis/$code.msi" \
+      -DVERSION="$version" -DBITS=64 -P "$script" >"$msis/$code.log" 2>&1 ||
+      { fail "msi.cmake ($code): $(tail -5 "$msis/$code.log")"; return; }
+  done
+  cmp -s "$msis/same.msi" "$msis/again.msi" && [ -n "$(package_code "$msis/same.msi")" ] &&
+    [ "$(package_code "$msis/same.msi")" = "$(package_code "$msis/again.msi")" ] &&
+    pass "the same MSI twice: the same bytes, the same package code" ||
+    fail "the same MSI twice: other bytes, or codes $(package_code "$msis/same.msi") and $(package_code "$msis/again.msi")"
+  ! cmp -s "$msis/same.msi" "$msis/other.msi" && [ -n "$(package_code "$msis/other.msi")" ] &&
+    [ "$(package_code "$msis/same.msi")" != "$(package_code "$msis/other.msi")" ] &&
+    pass "an MSI of other bytes, of the same version: another package code" ||
+    fail "an MSI of other bytes has the package code $(package_code "$msis/other.msi") of the first"
 }
 
 # Every field that each format requires, every URL a file of this release
@@ -380,10 +410,15 @@ test_manifests() {
 # The PKGBUILD: the tarball at the release's address, its sha256sum, its
 # signature by the release's key. makepkg builds it beside the tarball,
 # tests and all, as an ordinary user whose shell is nologin, as a build
-# user's is (nobody, where this runs as root: makepkg refuses root);
-# pacman -U installs it into an empty root, where pacman -Qkk finds no
-# file altered, the license is where Arch keeps licenses and nowhere in
-# /usr/share/doc, and its qhint shows the list.
+# user's is (nobody, where this runs as root: makepkg refuses root), with
+# flags of a makepkg.conf of the test's own, which the program shows it
+# was built with; pacman -U installs it into an empty root, where pacman
+# -Qkk finds no file altered, the license is where Arch keeps licenses
+# and nowhere in /usr/share/doc, and its qhint shows the list. What
+# makepkg reads of the recipe: the architectures of the machines' table,
+# each of which makepkg accepts, the checkdepends of the tests' tools'
+# table, the depends the program's libraries', and check()'s jobs those
+# that MAKEFLAGS gives make.
 test_arch() {
   local release=${dist%/dist}
   local tarball=qhint-$version.tar.gz url fingerprint
@@ -409,19 +444,104 @@ test_arch() {
   mkdir -p "$dir/gnupg" && chmod 700 "$dir/gnupg" &&
     cp "$dist/arch/PKGBUILD" "$dist/$tarball" "$dist/$tarball.asc" "$release/key.asc" "$dir/" ||
     { fail "cannot copy the recipe"; return; }
+  # The system's makepkg.conf, and flags that the program keeps a trace
+  # of: the compiler's options recorded in it, not stripped, and a build
+  # ID that only the link flags give. No -g (makepkg's debug option) and
+  # -O1, which no build type of CMake's gives.
+  local build_id
+  build_id=71686e74$(sha256sum <<<"$version" | cut -c1-24)
+  { cat /etc/makepkg.conf &&
+    printf '%s\n' 'CXXFLAGS="-O1 -pipe -frecord-gcc-switches"' \
+      "LDFLAGS=\"-Wl,--build-id=0x$build_id\"" "MAKEFLAGS=\"-j$(bash "$here/jobs.sh")\"" \
+      'OPTIONS+=(!strip !debug)'; } >"$dir/makepkg.conf"
   local as=()
   if [ "$(id -u)" -eq 0 ]; then
     chmod 755 "$work" && chown -R nobody "$dir"
     as=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups)
   fi
-  "${as[@]}" env -i HOME="$dir" PATH=/usr/local/bin:/usr/bin:/bin GNUPGHOME="$dir/gnupg" \
-    bash -c 'gpg --batch --import "$1" && cd "$2" && makepkg -d --noconfirm' - "$dir/key.asc" "$dir" \
-    >"$work/makepkg.log" 2>&1 && pass "makepkg, with the tests" ||
+  local clean=("${as[@]}" env -i HOME="$dir" PATH=/usr/local/bin:/usr/bin:/bin GNUPGHOME="$dir/gnupg")
+  "${clean[@]}" bash -c 'gpg --batch --import "$1" && cd "$2" && makepkg --config makepkg.conf -d --noconfirm' \
+    - "$dir/key.asc" "$dir" >"$work/makepkg.log" 2>&1 && pass "makepkg, with the tests" ||
     { fail "makepkg (its tail follows)"; tail -40 "$work/makepkg.log"; return; }
   grep -q 'tests passed, 0 tests failed out of [1-9]' <(sed -n '/Starting check()/,$p' "$work/makepkg.log") &&
     pass "check() ran the tests" || fail "check() ran no tests"
   grep -q "$tarball ... Passed" <(sed -n '/Verifying source file signatures/,$p' "$work/makepkg.log") &&
     pass "makepkg checked the tarball's signature" || fail "makepkg did not check the tarball's signature"
+
+  local program=$dir/pkg/qhint/usr/bin/qhint recorded
+  [ "$(readelf -n "$program" | sed -n 's/^ *Build ID: //p')" = "$build_id" ] &&
+    pass "makepkg.conf's LDFLAGS linked the program" || fail "the program was not linked with makepkg.conf's LDFLAGS"
+  recorded=$(readelf -p .GCC.command.line "$program" 2>/dev/null | grep -o -E ' -(O[^ ]*|g[^ ]*)' | sort -u)
+  [ "$recorded" = " -O1" ] && pass "makepkg.conf's CXXFLAGS compiled the program, no build type's flags after them" ||
+    fail "the program's compiles had other options than makepkg.conf's: ${recorded//$'\n'/}"
+
+  # The programs' libraries, and the Arch package that holds each: the C
+  # library's, glibc; C++'s run-time, gcc-libs.
+  local library wanted_depends=() depends
+  for library in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+    case $library in
+      libc.so.* | libm.so.* | ld-linux*) wanted_depends+=(glibc) ;;
+      libstdc++.so.* | libgcc_s.so.*) wanted_depends+=(gcc-libs) ;;
+      *) wanted_depends+=("$library (no package known)") ;;
+    esac
+  done
+  depends=$(bsdtar -xOf "$dir"/qhint-"$version"-1-*.pkg.tar.* .PKGINFO | sed -n 's/^depend = //p' | sort -u)
+  [ "$depends" = "$(printf '%s\n' "${wanted_depends[@]}" | sort -u)" ] &&
+    pass "the package depends on the packages of its program's libraries: ${depends//$'\n'/ }" ||
+    fail "the package depends on ${depends//$'\n'/ }, its program's libraries on ${wanted_depends[*]}"
+
+  # Each tool's Arch package (tests/tools.txt) but those that makepkg
+  # builds with already and those that Arch has none of.
+  local srcinfo wanted_checks
+  srcinfo=$("${clean[@]}" bash -c 'cd "$1" && makepkg --printsrcinfo' - "$dir" 2>&1)
+  wanted_checks=$(grep -v '^#' "$here/tools.txt" | awk '$3 !~ /^(base-devel|makedepends|none)$/ { print $3 }' | sort -u)
+  [ "$(sed -n 's/^\tcheckdepends = //p' <<<"$srcinfo" | sort)" = "$wanted_checks" ] &&
+    pass "checkdepends: the Arch packages of the tests' tools" ||
+    fail "checkdepends: $(sed -n 's/^\tcheckdepends = //p' <<<"$srcinfo" | paste -sd' '), the tools': ${wanted_checks//$'\n'/ }"
+
+  # makepkg on each Linux machine of the table, as its CARCH: it takes
+  # the recipe for those that Arch has a name of, and refuses it on the
+  # others (named as uname -m names them).
+  local name uname carch accepted
+  while read -r _ kind _ _ _ uname _ _ _ _ _ name _; do
+    [ "$kind" = linux ] || continue
+    carch=$name accepted=yes
+    [ "$name" = - ] && carch=$uname accepted=no
+    sed "s/^CARCH=.*/CARCH=\"$carch\"/" "$dir/makepkg.conf" >"$work/arch-$carch.conf"
+    if "${clean[@]}" bash -c 'cd "$1" && makepkg --config "$2" --verifysource --skippgpcheck -d -f' - "$dir" \
+      "$work/arch-$carch.conf" >"$work/arch-$carch.log" 2>&1; then
+      [ "$accepted" = yes ] && pass "makepkg takes the recipe on $carch" ||
+        fail "makepkg takes the recipe on $carch, which the table gives no Arch name"
+    elif grep -q "is not available for the '$carch' architecture" "$work/arch-$carch.log"; then
+      [ "$accepted" = no ] && pass "makepkg refuses the recipe on $carch, which Arch has no port to" ||
+        fail "makepkg refuses the recipe on $carch"
+    else
+      fail "makepkg --verifysource on $carch: $(tail -3 "$work/arch-$carch.log")"
+    fi
+  done < <(target_rows)
+
+  # check(): its ctest runs as many tests at once as MAKEFLAGS has make
+  # run jobs: a -j's count in each of make's forms, one without it, and
+  # the cores for make's -j without a count.
+  local flags jobs ran
+  while IFS='|' read -r flags jobs; do
+    [ "$jobs" = cores ] && jobs=$(nproc)
+    # shellcheck disable=SC1091,SC2317 # the release's recipe, and the ctest it calls
+    ran=$(source "$dist/arch/PKGBUILD" && ctest() { printf '%s\n' "$@"; } &&
+      MAKEFLAGS=$flags check | sed -n '/^--parallel$/{n;p}')
+    [ "$ran" = "$jobs" ] && pass "check() with MAKEFLAGS='$flags': $jobs at once" ||
+      fail "check() with MAKEFLAGS='$flags': ${ran:-no count} at once, where make runs $jobs"
+  done <<'CASES'
+|1
+-k|1
+-j3|3
+-j 5|5
+--jobs=4|4
+--jobs 6|6
+-k -j7|7
+-j|cores
+-k -j|cores
+CASES
 
   local root=$work/root package
   package=$(echo "$dir"/qhint-"$version"-1-*.pkg.tar.*)
