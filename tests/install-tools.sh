@@ -82,13 +82,14 @@ dist=("${test[@]}" cmake make g++ git dpkg-dev file zip g++-mingw-w64-x86-64
   python3-yaml unzip rpm2cpio cpio
   # osslsigncode and openssl for the Authenticode signatures; makepkg,
   # pacman and bsdtar (which makepkg needs even with -d) for the Arch
-  # package; the Debian source package, built from the source tarball by
+  # package, and curl, which RELEASING.md's recipe for it fetches the
+  # recipe and the key with; the Debian source package, built from the source tarball by
   # dpkg-buildpackage (build-essential, which it wants, and debhelper),
   # uscan (devscripts), which fetches that tarball and checks its
   # signature, and hardening-check (devscripts too); the Debian build for
   # i386 takes i386's C library from wine32's, and runs its topic list
   # under qemu-user-static.
-  osslsigncode openssl makepkg pacman-package-manager libarchive-tools
+  osslsigncode openssl makepkg pacman-package-manager libarchive-tools curl
   build-essential debhelper devscripts)
 # The checks of the sources' form: the C++ sources' format
 # (.clang-format) and the shell scripts' (.shellcheckrc).

@@ -438,12 +438,39 @@ test_arch() {
   [ "$recipe" = "$wanted" ] && pass "PKGBUILD: the release's tarball, its sha256sum and its key" ||
     fail "PKGBUILD: $(diff <(echo "$wanted") <(echo "$recipe"))"
 
-  # The release's key is copied too: the build user may not read the
-  # release's folder (below root's home, say).
+  # RELEASING.md's recipe for Debian, line by line as written, as the
+  # build user, in a folder of its own: but that apt-get only works out
+  # its install (-s), BASE and HOMEPAGE are folders here that hold the
+  # release's arch/PKGBUILD and its key as the releaser publishes it
+  # (qhint-release-key.asc), and makepkg takes its settings from the
+  # folder's makepkg.conf (MAKEPKG_CONF) and the release's tarball and
+  # signature from its SRCDEST, for the address they are downloaded from
+  # is the release's example one. The release's files are copied: the
+  # build user may not read the release's folder (below root's home, say).
   local dir=$work/arch
-  mkdir -p "$dir/gnupg" && chmod 700 "$dir/gnupg" &&
-    cp "$dist/arch/PKGBUILD" "$dist/$tarball" "$dist/$tarball.asc" "$release/key.asc" "$dir/" ||
+  mkdir -p "$dir/gnupg" "$dir/base/arch" "$dir/home" "$dir/sources" && chmod 700 "$dir/gnupg" &&
+    cp "$dist/arch/PKGBUILD" "$dir/base/arch/" && cp "$release/key.asc" "$dir/home/qhint-release-key.asc" &&
+    cp "$dist/$tarball" "$dist/$tarball.asc" "$dir/sources/" ||
     { fail "cannot copy the recipe"; return; }
+  local lines line
+  lines=$(awk '/^## For packagers$/ { section = 1; next }
+    section && /^## / { exit }
+    section && /^On Debian, as the release.s own test builds it/ { debian = 1 }
+    debian && /^```text$/ { block = 1; next }
+    block && /^```$/ { exit }
+    block { print }' "$source/RELEASING.md")
+  [ -n "$lines" ] || { fail "RELEASING.md: no Arch recipe for Debian under ## For packagers"; return; }
+  {
+    echo 'set -ex'
+    while IFS= read -r line; do
+      line=${line//BASE/file://$dir/base}
+      line=${line//HOMEPAGE/file://$dir/home}
+      case $line in
+        "apt-get install "*) line="apt-get -s ${line#apt-get }" ;;
+      esac
+      printf '%s\n' "$line"
+    done <<<"$lines"
+  } >"$dir/recipe.sh"
   # The system's makepkg.conf, and flags that the program keeps a trace
   # of: the compiler's options recorded in it, not stripped, and a build
   # ID that only the link flags give. No -g (makepkg's debug option) and
@@ -453,16 +480,20 @@ test_arch() {
   { cat /etc/makepkg.conf &&
     printf '%s\n' 'CXXFLAGS="-O1 -pipe -frecord-gcc-switches"' \
       "LDFLAGS=\"-Wl,--build-id=0x$build_id\"" "MAKEFLAGS=\"-j$(bash "$here/jobs.sh")\"" \
-      'OPTIONS+=(!strip !debug)'; } >"$dir/makepkg.conf"
+      'OPTIONS+=(!strip !debug)' "SRCDEST=\"$dir/sources\""; } >"$dir/makepkg.conf"
   local as=()
   if [ "$(id -u)" -eq 0 ]; then
     chmod 755 "$work" && chown -R nobody "$dir"
     as=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups)
   fi
-  local clean=("${as[@]}" env -i HOME="$dir" PATH=/usr/local/bin:/usr/bin:/bin GNUPGHOME="$dir/gnupg")
-  "${clean[@]}" bash -c 'gpg --batch --import "$1" && cd "$2" && makepkg --config makepkg.conf -d --noconfirm' \
-    - "$dir/key.asc" "$dir" >"$work/makepkg.log" 2>&1 && pass "makepkg, with the tests" ||
-    { fail "makepkg (its tail follows)"; tail -40 "$work/makepkg.log"; return; }
+  local clean=("${as[@]}" env -i HOME="$dir" PATH=/usr/local/bin:/usr/bin:/bin GNUPGHOME="$dir/gnupg"
+    MAKEPKG_CONF="$dir/makepkg.conf")
+  "${clean[@]}" bash -c 'cd "$1" && bash recipe.sh' - "$dir" >"$work/makepkg.log" 2>&1 &&
+    pass "RELEASING.md's Arch recipe for Debian, line by line: makepkg, with the tests" ||
+    { fail "RELEASING.md's Arch recipe for Debian (its tail follows)"; tail -40 "$work/makepkg.log"; return; }
+  # Where the recipe made the package.
+  local conf=$dir/makepkg.conf
+  dir=$dir/qhint
   grep -q 'tests passed, 0 tests failed out of [1-9]' <(sed -n '/Starting check()/,$p' "$work/makepkg.log") &&
     pass "check() ran the tests" || fail "check() ran no tests"
   grep -q "$tarball ... Passed" <(sed -n '/Verifying source file signatures/,$p' "$work/makepkg.log") &&
@@ -507,7 +538,7 @@ test_arch() {
     [ "$kind" = linux ] || continue
     carch=$name accepted=yes
     [ "$name" = - ] && carch=$uname accepted=no
-    sed "s/^CARCH=.*/CARCH=\"$carch\"/" "$dir/makepkg.conf" >"$work/arch-$carch.conf"
+    sed "s/^CARCH=.*/CARCH=\"$carch\"/" "$conf" >"$work/arch-$carch.conf"
     if "${clean[@]}" bash -c 'cd "$1" && makepkg --config "$2" --verifysource --skippgpcheck -d -f' - "$dir" \
       "$work/arch-$carch.conf" >"$work/arch-$carch.log" 2>&1; then
       [ "$accepted" = yes ] && pass "makepkg takes the recipe on $carch" ||
