@@ -46,6 +46,9 @@
 set -uo pipefail
 # A test skipped for want of a tool would let its fault pass unseen.
 export QHINT_REQUIRE_TOOLS=1
+# A fault needs only a test's first failed check: its later ones, a
+# package's whole build among them, would not change the verdict.
+export QHINT_STOP_AT_FAILURE=1
 top=$(cd "$(dirname "$0")/.." && pwd)
 source "$top/tests/usage.sh"
 source "$top/tests/proven.sh"

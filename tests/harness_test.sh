@@ -74,7 +74,7 @@ PROBE
   local name status line got
   while read -r name status line; do
     [ -n "$name" ] || continue
-    bash "$work/probe.sh" "$name" >"$work/out" 2>&1
+    env -u QHINT_STOP_AT_FAILURE bash "$work/probe.sh" "$name" >"$work/out" 2>&1
     got=$?
     [ "$got" -eq "$status" ] ||
       broken "group $name: exit status $got, not $status; it wrote: $(cat "$work/out")"
@@ -82,6 +82,20 @@ PROBE
       broken "group $name: no line '$line'; it wrote: $(cat "$work/out")"
     pass "group $name: status $status"
   done <<<"$verdict_cases"
+
+  # As the catalogue of faults runs them: the first failed check ends the
+  # run, and a group that passes runs whole.
+  QHINT_STOP_AT_FAILURE=1 bash "$work/probe.sh" mixed >"$work/out" 2>&1
+  got=$?
+  [ "$got" -eq 1 ] && grep -q -x -F "FAIL: the middle case" "$work/out" &&
+    ! grep -q -F "the last case" "$work/out" ||
+    broken "group mixed, stopping at the first failure: status $got; it wrote: $(cat "$work/out")"
+  pass "group mixed, stopping at the first failure: its middle case ends it, status 1"
+  QHINT_STOP_AT_FAILURE=1 bash "$work/probe.sh" passing >"$work/out" 2>&1
+  got=$?
+  [ "$got" -eq 0 ] && grep -q -x -F "ok: the second case" "$work/out" ||
+    broken "group passing, stopping at the first failure: status $got; it wrote: $(cat "$work/out")"
+  pass "group passing, stopping at the first failure: every case, status 0"
 
   # The same groups as CTest runs them: through need.sh, exit status 77
   # taken as a skip. Only the passing one may pass, and none is skipped.
@@ -94,7 +108,7 @@ PROBE
   done <<<"$verdict_cases" >"$work/ctest/CTestTestfile.cmake"
   while read -r name status line; do
     [ -n "$name" ] || continue
-    (cd "$work/ctest" && ctest -R "^$name\$") >"$work/ctest.log" 2>&1
+    (cd "$work/ctest" && env -u QHINT_STOP_AT_FAILURE ctest -R "^$name\$") >"$work/ctest.log" 2>&1
     got=$?
     local verdict
     verdict=$(sed -n "s/^ *1\/1 Test *#[0-9]*: $name \.*[* ]*\([A-Za-z]*\).*/\1/p" \

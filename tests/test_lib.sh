@@ -21,9 +21,19 @@ failed=0
 # fail WHAT and pass WHAT: the verdict of one check, named by the case it
 # checked, so that the log says which broke and which ran. A check that
 # passes unnamed is a fault of the script's own.
+#
+# With QHINT_STOP_AT_FAILURE set (the catalogue of faults sets it, which
+# wants only whether a test fails), the first failed check ends the run
+# there and then, with status 1: the checks after it, a distribution's
+# whole build among them, would not change that verdict. Only a check of
+# the script's own shell stops it; one in a subshell is counted as ever.
 fail() {
   echo "FAIL: $*"
   failed=$((failed + 1))
+  if [ -n "${QHINT_STOP_AT_FAILURE:-}" ] && [ "$BASHPID" = "$$" ]; then
+    echo "$passed passed, $failed failed: stopped at the first failure (QHINT_STOP_AT_FAILURE)"
+    exit 1
+  fi
 }
 
 pass() {
