@@ -74,7 +74,7 @@ PROBE
   local name status line got
   while read -r name status line; do
     [ -n "$name" ] || continue
-    env -u QHINT_STOP_AT_FAILURE bash "$work/probe.sh" "$name" >"$work/out" 2>&1
+    bash "$work/probe.sh" "$name" >"$work/out" 2>&1
     got=$?
     [ "$got" -eq "$status" ] ||
       broken "group $name: exit status $got, not $status; it wrote: $(cat "$work/out")"
@@ -108,7 +108,7 @@ PROBE
   done <<<"$verdict_cases" >"$work/ctest/CTestTestfile.cmake"
   while read -r name status line; do
     [ -n "$name" ] || continue
-    (cd "$work/ctest" && env -u QHINT_STOP_AT_FAILURE ctest -R "^$name\$") >"$work/ctest.log" 2>&1
+    (cd "$work/ctest" && ctest -R "^$name\$") >"$work/ctest.log" 2>&1
     got=$?
     local verdict
     verdict=$(sed -n "s/^ *1\/1 Test *#[0-9]*: $name \.*[* ]*\([A-Za-z]*\).*/\1/p" \

@@ -27,10 +27,14 @@ failed=0
 # there and then, with status 1: the checks after it, a distribution's
 # whole build among them, would not change that verdict. Only a check of
 # the script's own shell stops it; one in a subshell is counted as ever.
+# It is kept from what the script runs: a test script or a package's
+# build that a check runs must give its every verdict.
+stop_at_failure=${QHINT_STOP_AT_FAILURE:-}
+unset QHINT_STOP_AT_FAILURE
 fail() {
   echo "FAIL: $*"
   failed=$((failed + 1))
-  if [ -n "${QHINT_STOP_AT_FAILURE:-}" ] && [ "$BASHPID" = "$$" ]; then
+  if [ -n "$stop_at_failure" ] && [ "$BASHPID" = "$$" ]; then
     echo "$passed passed, $failed failed: stopped at the first failure (QHINT_STOP_AT_FAILURE)"
     exit 1
   fi
