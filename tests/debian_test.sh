@@ -257,6 +257,16 @@ test_debian() {
     pass "the Build-Depends bring the Debian packages of tests/tools.txt, and for the tests no other" ||
     fail "the Build-Depends lack ${unlisted[*]:-nothing} of tests/tools.txt, and bring for the tests alone ${extra[*]:-nothing} that it does not name"
 
+  # No test skips in Debian's build: the rules give their commands,
+  # dh_auto_test among them, the switch that fails a test whose tool is
+  # missing, whatever the caller's environment (here, as in CI, it may set
+  # it already).
+  local switch
+  switch=$(cd "$top" && env -u QHINT_REQUIRE_TOOLS make -s -f debian/rules \
+    --eval 'qhint-switch: ; @echo "$${QHINT_REQUIRE_TOOLS:-unset}"' qhint-switch 2>&1)
+  [ "$switch" = 1 ] && pass "debian/rules gives dh_auto_test QHINT_REQUIRE_TOOLS=1" ||
+    fail "debian/rules gives its commands QHINT_REQUIRE_TOOLS=$switch"
+
   # Whatever the caller's options, the tests run.
   (cd "$top" && env -u DEB_BUILD_OPTIONS -u DEB_BUILD_PROFILES dpkg-buildpackage -us -uc -jauto) \
     >"$work/build.log" 2>&1 && pass "dpkg-buildpackage -us -uc" ||
@@ -270,16 +280,6 @@ test_debian() {
   ran=$(sed -n 's/^100% tests passed, 0 tests failed out of \([0-9]*\)$/\1/p' "$work/build.log")
   [ "${ran:-0}" -gt 0 ] && pass "dh_auto_test: all $ran tests passed" ||
     fail "dh_auto_test ran no tests, or not all passed"
-  # No test skips in Debian's build: the rules give their commands,
-  # dh_auto_test among them, the switch that fails a test whose tool is
-  # missing, whatever the caller's environment (here, as in CI, it may set
-  # it already).
-  local switch
-  switch=$(cd "$top" && env -u QHINT_REQUIRE_TOOLS make -s -f debian/rules \
-    --eval 'qhint-switch: ; @echo "$${QHINT_REQUIRE_TOOLS:-unset}"' qhint-switch 2>&1)
-  [ "$switch" = 1 ] && pass "debian/rules gives dh_auto_test QHINT_REQUIRE_TOOLS=1" ||
-    fail "debian/rules gives its commands QHINT_REQUIRE_TOOLS=$switch"
-
   local file
   for file in "qhint_$full.dsc" "qhint_$full.debian.tar.xz" "qhint_${full}_$host_debian.deb" \
     "qhint_${full}_$host_debian.changes"; do

@@ -488,43 +488,13 @@ test_arch() {
   fi
   local clean=("${as[@]}" env -i HOME="$dir" PATH=/usr/local/bin:/usr/bin:/bin GNUPGHOME="$dir/gnupg"
     MAKEPKG_CONF="$dir/makepkg.conf")
-  "${clean[@]}" bash -c 'cd "$1" && bash recipe.sh' - "$dir" >"$work/makepkg.log" 2>&1 &&
-    pass "RELEASING.md's Arch recipe for Debian, line by line: makepkg, with the tests" ||
-    { fail "RELEASING.md's Arch recipe for Debian (its tail follows)"; tail -40 "$work/makepkg.log"; return; }
-  # Where the recipe made the package.
-  local conf=$dir/makepkg.conf
-  dir=$dir/qhint
-  grep -q 'tests passed, 0 tests failed out of [1-9]' <(sed -n '/Starting check()/,$p' "$work/makepkg.log") &&
-    pass "check() ran the tests" || fail "check() ran no tests"
-  grep -q "$tarball ... Passed" <(sed -n '/Verifying source file signatures/,$p' "$work/makepkg.log") &&
-    pass "makepkg checked the tarball's signature" || fail "makepkg did not check the tarball's signature"
-
-  local program=$dir/pkg/qhint/usr/bin/qhint recorded
-  [ "$(readelf -n "$program" | sed -n 's/^ *Build ID: //p')" = "$build_id" ] &&
-    pass "makepkg.conf's LDFLAGS linked the program" || fail "the program was not linked with makepkg.conf's LDFLAGS"
-  recorded=$(readelf -p .GCC.command.line "$program" 2>/dev/null | grep -o -E ' -(O[^ ]*|g[^ ]*)' | sort -u)
-  [ "$recorded" = " -O1" ] && pass "makepkg.conf's CXXFLAGS compiled the program, no build type's flags after them" ||
-    fail "the program's compiles had other options than makepkg.conf's: ${recorded//$'\n'/}"
-
-  # The programs' libraries, and the Arch package that holds each: the C
-  # library's, glibc; C++'s run-time, gcc-libs.
-  local library wanted_depends=() depends
-  for library in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
-    case $library in
-      libc.so.* | libm.so.* | ld-linux*) wanted_depends+=(glibc) ;;
-      libstdc++.so.* | libgcc_s.so.*) wanted_depends+=(gcc-libs) ;;
-      *) wanted_depends+=("$library (no package known)") ;;
-    esac
-  done
-  depends=$(bsdtar -xOf "$dir"/qhint-"$version"-1-*.pkg.tar.* .PKGINFO | sed -n 's/^depend = //p' | sort -u)
-  [ "$depends" = "$(printf '%s\n' "${wanted_depends[@]}" | sort -u)" ] &&
-    pass "the package depends on the packages of its program's libraries: ${depends//$'\n'/ }" ||
-    fail "the package depends on ${depends//$'\n'/ }, its program's libraries on ${wanted_depends[*]}"
-
+  # First what the recipe says, read from the release's copy, before the
+  # long part, the build: a fault there shows without it.
+  #
   # Each tool's Arch package (tests/tools.txt) but those that makepkg
   # builds with already and those that Arch has none of.
   local srcinfo wanted_checks
-  srcinfo=$("${clean[@]}" bash -c 'cd "$1" && makepkg --printsrcinfo' - "$dir" 2>&1)
+  srcinfo=$("${clean[@]}" bash -c 'cd "$1" && makepkg --printsrcinfo' - "$dir/base/arch" 2>&1)
   wanted_checks=$(grep -v '^#' "$here/tools.txt" | awk '$3 !~ /^(base-devel|makedepends|none)$/ { print $3 }' | sort -u)
   [ "$(sed -n 's/^\tcheckdepends = //p' <<<"$srcinfo" | sort)" = "$wanted_checks" ] &&
     pass "checkdepends: the Arch packages of the tests' tools" ||
@@ -538,8 +508,8 @@ test_arch() {
     [ "$kind" = linux ] || continue
     carch=$name accepted=yes
     [ "$name" = - ] && carch=$uname accepted=no
-    sed "s/^CARCH=.*/CARCH=\"$carch\"/" "$conf" >"$work/arch-$carch.conf"
-    if "${clean[@]}" bash -c 'cd "$1" && makepkg --config "$2" --verifysource --skippgpcheck -d -f' - "$dir" \
+    sed "s/^CARCH=.*/CARCH=\"$carch\"/" "$dir/makepkg.conf" >"$work/arch-$carch.conf"
+    if "${clean[@]}" bash -c 'cd "$1" && makepkg --config "$2" --verifysource --skippgpcheck -d -f' - "$dir/base/arch" \
       "$work/arch-$carch.conf" >"$work/arch-$carch.log" 2>&1; then
       [ "$accepted" = yes ] && pass "makepkg takes the recipe on $carch" ||
         fail "makepkg takes the recipe on $carch, which the table gives no Arch name"
@@ -573,6 +543,38 @@ test_arch() {
 -j|cores
 -k -j|cores
 CASES
+
+  "${clean[@]}" bash -c 'cd "$1" && bash recipe.sh' - "$dir" >"$work/makepkg.log" 2>&1 &&
+    pass "RELEASING.md's Arch recipe for Debian, line by line: makepkg, with the tests" ||
+    { fail "RELEASING.md's Arch recipe for Debian (its tail follows)"; tail -40 "$work/makepkg.log"; return; }
+  # Where the recipe made the package.
+  dir=$dir/qhint
+  grep -q 'tests passed, 0 tests failed out of [1-9]' <(sed -n '/Starting check()/,$p' "$work/makepkg.log") &&
+    pass "check() ran the tests" || fail "check() ran no tests"
+  grep -q "$tarball ... Passed" <(sed -n '/Verifying source file signatures/,$p' "$work/makepkg.log") &&
+    pass "makepkg checked the tarball's signature" || fail "makepkg did not check the tarball's signature"
+
+  local program=$dir/pkg/qhint/usr/bin/qhint recorded
+  [ "$(readelf -n "$program" | sed -n 's/^ *Build ID: //p')" = "$build_id" ] &&
+    pass "makepkg.conf's LDFLAGS linked the program" || fail "the program was not linked with makepkg.conf's LDFLAGS"
+  recorded=$(readelf -p .GCC.command.line "$program" 2>/dev/null | grep -o -E ' -(O[^ ]*|g[^ ]*)' | sort -u)
+  [ "$recorded" = " -O1" ] && pass "makepkg.conf's CXXFLAGS compiled the program, no build type's flags after them" ||
+    fail "the program's compiles had other options than makepkg.conf's: ${recorded//$'\n'/}"
+
+  # The programs' libraries, and the Arch package that holds each: the C
+  # library's, glibc; C++'s run-time, gcc-libs.
+  local library wanted_depends=() depends
+  for library in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+    case $library in
+      libc.so.* | libm.so.* | ld-linux*) wanted_depends+=(glibc) ;;
+      libstdc++.so.* | libgcc_s.so.*) wanted_depends+=(gcc-libs) ;;
+      *) wanted_depends+=("$library (no package known)") ;;
+    esac
+  done
+  depends=$(bsdtar -xOf "$dir"/qhint-"$version"-1-*.pkg.tar.* .PKGINFO | sed -n 's/^depend = //p' | sort -u)
+  [ "$depends" = "$(printf '%s\n' "${wanted_depends[@]}" | sort -u)" ] &&
+    pass "the package depends on the packages of its program's libraries: ${depends//$'\n'/ }" ||
+    fail "the package depends on ${depends//$'\n'/ }, its program's libraries on ${wanted_depends[*]}"
 
   local root=$work/root package
   package=$(echo "$dir"/qhint-"$version"-1-*.pkg.tar.*)
