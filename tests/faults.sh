@@ -20,9 +20,10 @@
 # one at least. Then for each fault: the fault is put in and committed (a
 # test that clones the sources sees it too), the build brought up to
 # date, the fault's tests run (its `tests` regex, or the suite's every
-# test), and the copy reset; after a fault that the build caught, the
-# copy must build again. A second run finds the copy built and builds
-# only what changed. Up to N suites (by default one for every two of the
+# test), each test script stopping at its first failed check
+# (QHINT_STOP_AT_FAILURE, which tests/test_lib.sh reads), and the copy
+# reset; after a fault that the build caught, the copy must build
+# again. A second run finds the copy built and builds only what changed. Up to N suites (by default one for every two of the
 # jobs that tests/jobs.sh counts, two at least) run at a time, each with
 # its share of those jobs, each logged to DIR/SUITE.log. The dist suite's
 # copies are only configured: its tests make the release files
