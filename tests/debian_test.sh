@@ -89,12 +89,7 @@ uscan_case() {
 recipe() {
   local dir=$work/recipe lines line
   mkdir -p "$dir" && cp "$dist/$tarball" "$dir/"
-  lines=$(awk '/^## For packagers$/ { section = 1; next }
-    section && /^## / { exit }
-    section && /^\*\*Debian\.\*\*/ { debian = 1 }
-    debian && /^```text$/ { block = 1; next }
-    block && /^```$/ { exit }
-    block { print }' "$source/RELEASING.md")
+  lines=$(packagers_recipe "$source/RELEASING.md" '^[*][*]Debian[.][*][*]')
   [ -n "$lines" ] || { fail "RELEASING.md: no Debian recipe under ## For packagers"; return; }
   gpg --batch --import "$release/key.asc" 2>/dev/null
   {

@@ -453,12 +453,7 @@ test_arch() {
     cp "$dist/$tarball" "$dist/$tarball.asc" "$dir/sources/" ||
     { fail "cannot copy the recipe"; return; }
   local lines line
-  lines=$(awk '/^## For packagers$/ { section = 1; next }
-    section && /^## / { exit }
-    section && /^On Debian, as the release.s own test builds it/ { debian = 1 }
-    debian && /^```text$/ { block = 1; next }
-    block && /^```$/ { exit }
-    block { print }' "$source/RELEASING.md")
+  lines=$(packagers_recipe "$source/RELEASING.md" "^On Debian, as the release's own test builds it")
   [ -n "$lines" ] || { fail "RELEASING.md: no Arch recipe for Debian under ## For packagers"; return; }
   {
     echo 'set -ex'

@@ -111,6 +111,18 @@ closing_screen() {
     "supported by this version." ""
 }
 
+# packagers_recipe FILE ANCHOR: the lines of the first ```text block of
+# FILE's "## For packagers" after a line that ANCHOR (an awk regex)
+# matches: a recipe for packagers, as a test runs it line by line.
+packagers_recipe() {
+  awk -v anchor="$2" '/^## For packagers$/ { section = 1; next }
+    section && /^## / { exit }
+    section && $0 ~ anchor { found = 1 }
+    found && /^```text$/ { block = 1; next }
+    block && /^```$/ { exit }
+    block { print }' "$1"
+}
+
 # list_files DIR: every file below DIR, relative to it, sorted.
 list_files() { (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort); }
 
